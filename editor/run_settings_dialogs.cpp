@@ -6,6 +6,8 @@
 #include "run_pipelines.h"
 #include "settings.h"
 
+#include "platform/message_box.h"
+
 #include <QString>
 
 #include <string>
@@ -145,11 +147,15 @@ void SelectCompilerDialog::OnInit() {
   SetText(dlgres::kFortranCommandEdit, ReadCompilerCommand(path, 1));
 }
 
-// Only OK closes the dialog; Escape and the close box do nothing.
+// Only OK closes the dialog; Escape and the close box do nothing. A settings
+// file that cannot be written is reported and kept as it was; the dialog
+// closes all the same and the language still takes the choice.
 void SelectCompilerDialog::OnCommand(int id) {
   if (id != plat::IDOK) return;
   const int type = IsChecked(dlgres::kCompilerCRadio) ? 0 : 1;
-  WriteCompilerSettings(SettingsPath(), type, GetText(dlgres::kCCommandEdit), GetText(dlgres::kFortranCommandEdit));
+  if (!WriteCompilerSettings(SettingsPath(), type, GetText(dlgres::kCCommandEdit),
+                             GetText(dlgres::kFortranCommandEdit)))
+    plat::MessageBox(this, QStringLiteral("ファイルを保存できませんでした．"), QStringLiteral("エラー"), plat::MB_OK);
   g_language = type;
   End(plat::IDOK);
 }

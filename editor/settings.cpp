@@ -30,9 +30,6 @@ std::string ReadCompilerCommand(const std::string& path, int language) {
 
 bool WriteCompilerSettings(const std::string& path, int type, const std::string& cCommand,
                            const std::string& fCommand) {
-  plat::Ini ini(path);
-  bool ok = ini.WriteSection("Compiler", {type == 0 ? "Type=0" : "Type=1"});
-  ok = ini.WriteString("Compiler", "C_Command", cCommand) && ok;
-  ok = ini.WriteString("Compiler", "F_Command", fCommand) && ok;
-  return ok;
+  return plat::Ini(path).WriteSection(
+      "Compiler", {type == 0 ? "Type=0" : "Type=1", "C_Command=" + cCommand, "F_Command=" + fCommand});
 }

@@ -23,7 +23,8 @@ std::string ReadDirectorySetting(const std::string& path, const std::string& key
 // [Compiler] Type (missing = 0), C_Command, F_Command.
 int ReadCompilerType(const std::string& path);
 std::string ReadCompilerCommand(const std::string& path, int language);  // 0 = C_Command, else F_Command
-// Replaces the [Compiler] section by "Type=0" or "Type=1" (type != 0), then
-// writes C_Command and F_Command. False when the file cannot be written.
+// Replaces the [Compiler] section by "Type=0" or "Type=1" (type != 0), C_Command
+// and F_Command, in one write. False when the file cannot be written; it is then
+// unchanged.
 bool WriteCompilerSettings(const std::string& path, int type, const std::string& cCommand,
                            const std::string& fCommand);

@@ -2,9 +2,6 @@
 
 #include "platform/fs.h"
 
-#include <cstdio>
-#include <fstream>
-
 namespace plat {
 namespace {
 
@@ -65,14 +62,12 @@ bool ReadLinesForWrite(const std::string& path, std::vector<Line>* lines, std::s
   return ReadLines(path, lines, bom) != fs::ReadResult::Unreadable;
 }
 
+// The whole file in one atomic replacement: a failed or interrupted write
+// leaves the old file as it was, never a cut or empty one.
 bool WriteLines(const std::string& path, const std::vector<Line>& lines, const std::string& bom) {
   std::string all = bom;
   for (const Line& l : lines) all += l.text + l.end;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(all.data(), static_cast<std::streamsize>(all.size()));
-  out.close();
-  return !out.fail();
+  return fs::WriteFileAtomic(path, all);
 }
 
 // The section name of a header line "[name]", or false for any other line.

@@ -2,7 +2,8 @@
 // window system's semantics: section and key names compare without regard to
 // ASCII case, the first match wins, every line the editor does not change is
 // kept byte for byte, new lines end in CR LF. The file is read again on every
-// call; nothing is cached. A name that is not a readable regular file (a
+// call; nothing is cached. Every write replaces the whole file at once, so a
+// failed write leaves it as it was. A name that is not a readable regular file (a
 // directory, a FIFO, a file without read permission) reads as an empty file and
 // is never written.
 #pragma once

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -61,6 +62,29 @@ class FullDisk {
   std::string dir_;
   std::string why_;
   bool mounted_ = false;
+};
+
+// Makes dir the current directory for the life of the object, so that a program
+// whose settings live in its current directory works on the disk; declared after
+// the disk, it leaves the directory before the disk is unmounted.
+class CurrentDirScope {
+ public:
+  explicit CurrentDirScope(const std::string& dir) {
+    char buffer[4096];
+    if (getcwd(buffer, sizeof buffer)) previous_ = buffer;
+    entered_ = chdir(dir.c_str()) == 0;
+  }
+  ~CurrentDirScope() {
+    if (entered_ && !previous_.empty() && chdir(previous_.c_str()) != 0) std::perror("chdir");
+  }
+  CurrentDirScope(const CurrentDirScope&) = delete;
+  CurrentDirScope& operator=(const CurrentDirScope&) = delete;
+
+  bool Entered() const { return entered_; }
+
+ private:
+  std::string previous_;
+  bool entered_ = false;
 };
 
 // In a test body: skips the test when no full disk can be had here.

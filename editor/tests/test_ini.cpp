@@ -155,3 +155,25 @@ TEST(Ini, NonRegularOrUnreadableFilesReadAsEmptyAndAreNotWritten) {
   ASSERT_EQ(stat("fifo.ini", &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
+
+// A write that fails at any step (the file system refusing the data, the flush,
+// the close or the rename) leaves the file as it was and no other file beside it.
+TEST(Ini, AFailedWriteKeepsTheOldFileWhole) {
+  TempCwd cwd;
+  const std::string before = kSample;
+  WriteFileBytes("vork.ini", before);
+  Ini ini("vork.ini");
+  for (plat::fs::WriteStep step : {plat::fs::WriteStep::Write, plat::fs::WriteStep::Flush,
+                                   plat::fs::WriteStep::Close, plat::fs::WriteStep::Rename}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    plat::fs::FailNextWriteAt(step, "vork.ini");
+    EXPECT_FALSE(ini.WriteString("Directory", "Vrd", "/work/Vrd/"));
+    plat::fs::FailNextWriteAt(step, "vork.ini");
+    EXPECT_FALSE(ini.WriteSection("Compiler", {"Type=0", "C_Command=cc", "F_Command=fc"}));
+    EXPECT_EQ(ReadFileBytes("vork.ini"), before);
+    EXPECT_EQ(DirEntries(cwd.path()), QStringList{"vork.ini"});
+  }
+  plat::fs::FailNextWriteAt(plat::fs::WriteStep::None);
+  ASSERT_TRUE(ini.WriteString("Directory", "Vrd", "/work/Vrd/"));
+  EXPECT_EQ(ini.GetString("Directory", "Vrd"), "/work/Vrd/");
+}

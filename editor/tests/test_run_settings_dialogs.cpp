@@ -6,6 +6,7 @@
 #include "resources/dialog_templates.h"
 #include "run_settings_dialogs.h"
 #include "test_diagram_records.h"
+#include "test_full_disk.h"
 #include "test_window_fixture.h"
 
 #include <QApplication>
@@ -359,6 +360,58 @@ TEST_F(RunSettingsDialogs, SelectCompilerStaysOpenOnEscapeAndCloseBox) {
     EXPECT_TRUE(d.Ended());
   });
   EXPECT_EQ(plat::RunDialog<SelectCompilerDialog>(nullptr), plat::IDOK);
+  EXPECT_EQ(g_language, 1);
+}
+
+const char kSaveError[] = "ファイルを保存できませんでした． | エラー";
+
+// OK stores the three keys in one write: when it fails at any step, the file keeps
+// every byte (no key of the three is half stored), no temporary file is left, the
+// failure is shown in an OK box, and the dialog closes with the language chosen.
+TEST_F(RunSettingsDialogs, SelectCompilerOkThatCannotWriteReportsAndKeepsTheFile) {
+  const QByteArray before =
+      "[Directory]\r\nData=/work/Csv/\r\n[Compiler]\r\nType=1\r\nC_Command=cc\r\nF_Command=f77\r\n"
+      "[Private]\r\nMode=Advance\r\n";
+  for (plat::fs::WriteStep step : {plat::fs::WriteStep::Write, plat::fs::WriteStep::Flush,
+                                   plat::fs::WriteStep::Close, plat::fs::WriteStep::Rename}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    plat::msgscript::Begin();
+    WriteIni(before);
+    script::Queue("SELECT_COMPILER", [step](Dialog& d) {
+      d.Press(dlgres::kCompilerCRadio);
+      d.SetTextU(dlgres::kCCommandEdit, "clang -o temp -lm");
+      plat::fs::FailNextWriteAt(step, "vork.ini");
+      d.Press(plat::IDOK);
+      EXPECT_TRUE(d.Ended());
+    });
+    EXPECT_EQ(plat::RunDialog<SelectCompilerDialog>(nullptr), plat::IDOK);
+    EXPECT_EQ(Messages(), std::vector<std::string>{kSaveError});
+    ASSERT_EQ(plat::msgscript::Records().size(), 1u);
+    EXPECT_EQ(plat::msgscript::Records()[0].flags, plat::MB_OK);
+    EXPECT_EQ(ReadIni(), before);
+    EXPECT_EQ(DirEntries(cwd_.path()), QStringList{"vork.ini"});
+    EXPECT_EQ(g_language, 0);
+  }
+}
+
+// The same on a real full disk: the file keeps its commands whole.
+TEST_F(RunSettingsDialogs, SelectCompilerOkOnAFullDiskReportsAndKeepsTheFile) {
+  FullDisk disk(Path("disk"), 16);
+  SKIP_WITHOUT(disk);
+  const std::string before = "[Compiler]\r\nType=0\r\nC_Command=gcc -o temp -Wl,--no-as-needed -lm\r\nF_Command=\r\n";
+  WriteFileBytes(disk.Path("vork.ini"), before);
+  ASSERT_TRUE(disk.Fill());
+  CurrentDirScope inDisk(disk.Path(""));
+  ASSERT_TRUE(inDisk.Entered());
+  script::Queue("SELECT_COMPILER", [](Dialog& d) {
+    d.Press(dlgres::kCompilerFortranRadio);
+    d.SetTextU(dlgres::kFortranCommandEdit, QString(200, QLatin1Char('f')));
+    d.Press(plat::IDOK);
+  });
+  EXPECT_EQ(plat::RunDialog<SelectCompilerDialog>(nullptr), plat::IDOK);
+  EXPECT_EQ(Messages(), std::vector<std::string>{kSaveError});
+  EXPECT_EQ(ReadFileBytes(disk.Path("vork.ini")), before);
+  EXPECT_EQ(DirEntries(disk.Path("")), (QStringList{"filler", "vork.ini"}));
   EXPECT_EQ(g_language, 1);
 }
 

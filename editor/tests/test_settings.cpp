@@ -4,7 +4,9 @@
 #include "settings.h"
 
 #include "platform/ini.h"
+#include "platform/message_box.h"
 #include "test_fs_temp_dir.h"
+#include "test_full_disk.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +19,15 @@ namespace {
 
 class Settings : public ::testing::Test {
  protected:
-  void SetUp() override { ResetEditorState(); }
-  void TearDown() override { ResetEditorState(); }
+  void SetUp() override {
+    ResetEditorState();
+    plat::msgscript::Begin();
+  }
+  void TearDown() override {
+    plat::msgscript::End();
+    plat::fs::FailNextWriteAt(plat::fs::WriteStep::None);
+    ResetEditorState();
+  }
   TempCwd cwd_;
 };
 
@@ -122,4 +131,50 @@ TEST_F(Settings, AnUnreadableCurrentDirectoryNeverGivesARootPath) {
   InitDocumentAndSettings();
   EXPECT_EQ(g_startDirectory, "");
   EXPECT_EQ(g_advanceMode, 0);
+}
+
+// A default that cannot be written is not noticed: the file keeps every byte, no
+// temporary file is left, nothing is shown, and the next start fills the value.
+TEST_F(Settings, AFailedFillKeepsTheFileAndIsDoneAtTheNextStart) {
+  const std::string before =
+      "[Private]\r\nMode=Basic\r\n[Directory]\r\nVrd=C:\\vrd\\\r\nData=None\r\n"
+      "[Compiler]\r\nType=0\r\nC_Command=gcc -o temp -Wl,--no-as-needed -lm\r\nF_Command=\r\n";
+  for (plat::fs::WriteStep step : {plat::fs::WriteStep::Write, plat::fs::WriteStep::Flush,
+                                   plat::fs::WriteStep::Close, plat::fs::WriteStep::Rename}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    WriteFileBytes("vork.ini", before);
+    plat::fs::FailNextWriteAt(step, "vork.ini");
+    InitDocumentAndSettings();
+    EXPECT_EQ(ReadFileBytes("vork.ini"), before);
+    EXPECT_EQ(DirEntries(cwd_.path()), QStringList{"vork.ini"});
+    EXPECT_TRUE(plat::msgscript::Records().empty());
+    InitDocumentAndSettings();
+    EXPECT_EQ(ReadDirectorySetting(SettingsPath(), "Data"), cwd_.path() + "/Csv/");
+  }
+}
+
+// A settings file of nearly one page on a full disk, whose fill would make it grow
+// past the page: the fill fails and the file stays whole, C_Command included.
+TEST_F(Settings, AFillOnAFullDiskKeepsTheFileWhole) {
+  FullDisk disk(cwd_.path() + "/disk", 16);
+  SKIP_WITHOUT(disk);
+  std::string before = "[Private]\r\nMode=Basic\r\n[Directory]\r\nVrd=C:\\vrd\\\r\nData=None\r\n"
+                       "[Compiler]\r\nType=0\r\nC_Command=gcc -o temp -Wl,--no-as-needed -lm ";
+  const std::string tail = "\r\nF_Command=g77\r\n";
+  before += std::string(4090 - before.size() - tail.size(), 'x') + tail;
+  ASSERT_EQ(before.size(), 4090u);
+  WriteFileBytes(disk.Path("vork.ini"), before);
+  ASSERT_TRUE(disk.Fill());
+  CurrentDirScope inDisk(disk.Path(""));
+  ASSERT_TRUE(inDisk.Entered());
+
+  InitDocumentAndSettings();
+  EXPECT_EQ(ReadFileBytes(disk.Path("vork.ini")), before);
+  EXPECT_EQ(DirEntries(disk.Path("")), (QStringList{"filler", "vork.ini"}));
+  EXPECT_TRUE(plat::msgscript::Records().empty());
+
+  // With room again the next start fills it.
+  ASSERT_TRUE(plat::fs::RemoveFile(disk.Path("filler")));
+  InitDocumentAndSettings();
+  EXPECT_EQ(ReadDirectorySetting(SettingsPath(), "Data"), g_startDirectory + "/Csv/");
 }
