@@ -11,8 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
+#include <climits>
 #include <utility>
 #include <vector>
 
@@ -82,21 +81,6 @@ int OpenRegular(const std::string& path, ReadResult* why, struct stat* st) {
   return fd;
 }
 
-// Creates a new empty file for writing next to target: in its directory, named
-// "." + its name + a suffix unique in this process, mode 0666 less the umask.
-// The descriptor, or -1.
-int CreateTempNear(const std::string& target, std::string* tempPath) {
-  static unsigned serial = 0;
-  std::string dir, name;
-  SplitLast(target, &dir, &name);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    *tempPath = Join(dir, "." + name + "." + std::to_string(getpid()) + "-" + std::to_string(++serial));
-    const int fd = open(tempPath->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
 // The permission bits a replacing file takes from st (never set-id bits).
 mode_t KeptMode(const struct stat& st) { return st.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID); }
 
@@ -111,6 +95,129 @@ bool Injected(WriteStep step, const std::string& name) {
   return true;
 }
 
+// What path names once links are followed: the target of the last link in the
+// chain (read against that link's own directory), which need not exist yet.
+// False for a link that cannot be read or a chain too long to end.
+bool FollowLinks(const std::string& path, std::string* target) {
+  *target = path;
+  for (int hops = 0; hops <= 40; ++hops) {
+    struct stat st;
+    if (lstat(target->c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    char text[PATH_MAX];
+    const ssize_t n = readlink(target->c_str(), text, sizeof text);
+    if (n <= 0 || static_cast<std::size_t>(n) == sizeof text) return false;
+    std::string next(text, static_cast<std::size_t>(n));
+    if (next[0] != '/') {
+      std::string dir, name;
+      SplitLast(*target, &dir, &name);
+      next = Join(dir, next);
+    }
+    *target = std::move(next);
+  }
+  return false;
+}
+
+// A name in dir for a file that is to replace name: hidden, recognisably
+// temporary (".NAME.<pid>-<n>.tmp"), unique in this process; NAME is cut, at a
+// character boundary, so that the whole fits the directory's limit on names.
+std::string TempName(const std::string& dir, const std::string& name) {
+  static unsigned serial = 0;
+  const std::string tail = "." + std::to_string(getpid()) + "-" + std::to_string(++serial) + ".tmp";
+  long limit = pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
+  if (limit <= 0) limit = NAME_MAX;
+  const std::size_t room = static_cast<std::size_t>(limit) > tail.size() + 1 ? static_cast<std::size_t>(limit) - tail.size() - 1 : 0;
+  std::size_t keep = std::min(name.size(), room);
+  while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  return Join(dir, "." + name.substr(0, keep) + tail);
+}
+
+// Gives a file a free name by TempName through make, which fails with EEXIST
+// when the name is taken. The name, or empty when make failed otherwise.
+template <typename Make>
+std::string OnFreeName(const std::string& dir, const std::string& name, Make make) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temp = TempName(dir, name);
+    if (make(temp)) return temp;
+    if (errno != EEXIST) break;
+  }
+  return std::string();
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Puts a directory's entries on the disk; best effort, as some file systems refuse.
+void SyncDirectory(const std::string& dir) {
+  const int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// Replaces the file path names (links followed, the last one's target created
+// when missing) with a new file in the same directory that fill(fd) writes; the
+// new file goes to the disk, then is renamed over the old one. An existing file
+// this process may not write is refused: the rename itself needs only the
+// directory. The new file has no name while it is written where the file system
+// allows (so a process killed half-way leaves nothing) and gets one only when
+// whole; elsewhere it is named by TempName. keepMode: the new file takes an
+// existing file's permission bits. seamName: the name the failure seam knows the
+// file by; null when the seam does not apply.
+template <typename Fill>
+bool ReplaceFile(const std::string& path, bool keepMode, const std::string* seamName, Fill fill) {
+  const auto fails = [seamName](WriteStep step) { return seamName && Injected(step, *seamName); };
+  std::string target;
+  if (!FollowLinks(path, &target)) return false;
+  struct stat old;
+  const bool exists = stat(target.c_str(), &old) == 0;
+  if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
+  std::string dir, name;
+  SplitLast(target, &dir, &name);
+  const char* const where = dir.empty() ? "." : dir.c_str();
+  // Linking an unnamed file in goes through its entry in /proc.
+  int fd = -1;
+  if (!fails(WriteStep::Unnamed) && access("/proc/self/fd", X_OK) == 0) {
+    fd = open(where, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
+  }
+  std::string temp;  // the new file's name, once it has one
+  if (fd < 0) {
+    temp = OnFreeName(dir, name, [&fd](const std::string& candidate) {
+      fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      return fd >= 0;
+    });
+    if (fd < 0) return false;
+  }
+  if (keepMode && exists && S_ISREG(old.st_mode)) fchmod(fd, KeptMode(old));  // best effort, as some file systems refuse
+  bool ok = !fails(WriteStep::Write) && fill(fd);
+  ok = ok && !fails(WriteStep::Flush) && fsync(fd) == 0;
+  if (ok && temp.empty()) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    temp = OnFreeName(dir, name, [&self](const std::string& candidate) {
+      return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    });
+    ok = !temp.empty();
+  }
+  if (close(fd) != 0 || fails(WriteStep::Close)) ok = false;
+  ok = ok && !fails(WriteStep::Rename) && rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    if (!temp.empty()) unlink(temp.c_str());
+    return false;
+  }
+  SyncDirectory(dir);
+  return true;
+}
+
 }  // namespace
 
 void FailNextWriteAt(WriteStep step, const std::string& name) {
@@ -119,35 +226,9 @@ void FailNextWriteAt(WriteStep step, const std::string& name) {
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
-  std::string target = path;
-  struct stat st;
-  const bool exists = stat(path.c_str(), &st) == 0;
-  struct stat link;
-  if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    if (char* real = realpath(path.c_str(), nullptr)) {
-      target = real;
-      std::free(real);
-    }
-  }
   std::string dir, name;
   SplitLast(path, &dir, &name);
-  std::string temp;
-  const int fd = CreateTempNear(target, &temp);
-  if (fd < 0) return false;
-  if (exists && S_ISREG(st.st_mode)) fchmod(fd, KeptMode(st));  // best effort, as some file systems refuse
-  std::FILE* file = fdopen(fd, "wb");
-  if (!file) {
-    close(fd);
-    unlink(temp.c_str());
-    return false;
-  }
-  // A full disk may show only at the flush, when the buffer goes out.
-  bool ok = !Injected(WriteStep::Write, name) && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  ok = ok && !Injected(WriteStep::Flush, name) && std::fflush(file) == 0 && !std::ferror(file);
-  if (std::fclose(file) != 0 || Injected(WriteStep::Close, name)) ok = false;
-  ok = ok && !Injected(WriteStep::Rename, name) && std::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
-  return ok;
+  return ReplaceFile(path, true, &name, [bytes](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); });
 }
 
 ReadResult ReadFile(const std::string& path, std::string* bytes, std::size_t maxBytes) {
@@ -305,38 +386,20 @@ bool CopyReplace(const std::string& from, const std::string& to) {
   struct stat st;
   const int in = OpenRegular(from, &why, &st);
   if (in < 0) return false;
-  std::string tmpName;
-  const int out = CreateTempNear(to, &tmpName);
-  if (out < 0) {
-    close(in);
-    return false;
-  }
-  bool ok = true;
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = read(in, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    for (ssize_t done = 0; done < n;) {
-      ssize_t w = write(out, buffer + done, static_cast<std::size_t>(n - done));
-      if (w < 0) {
+  const bool ok = ReplaceFile(to, false, nullptr, [in, &st](int out) {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = read(in, buffer, sizeof buffer);
+      if (n == 0) break;
+      if (n < 0) {
         if (errno == EINTR) continue;
-        ok = false;
-        break;
+        return false;
       }
-      done += w;
+      if (!WriteAll(out, buffer, static_cast<std::size_t>(n))) return false;
     }
-    if (!ok) break;
-  }
+    return fchmod(out, KeptMode(st)) == 0;
+  });
   close(in);
-  if (ok) ok = fchmod(out, KeptMode(st)) == 0;
-  if (close(out) != 0) ok = false;
-  if (ok) ok = rename(tmpName.c_str(), to.c_str()) == 0;
-  if (!ok) unlink(tmpName.c_str());
   return ok;
 }
 

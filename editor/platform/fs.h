@@ -62,22 +62,27 @@ std::string AbsolutePath(const std::string& path);
 // component without regard to case. True when at least one was removed.
 bool DeleteAllCases(const std::string& path);
 
-// Copies from over to (replacing it) through a temporary file in to's
-// directory and a rename. When both name the same file nothing is done and
-// the result is true. False when from is not a readable regular file or to
-// cannot be written (to is then unchanged).
+// Copies from over to (replacing it) as WriteFileAtomic writes, the copy taking
+// from's permission bits. When both name the same file nothing is done and the
+// result is true. False when from is not a readable regular file or to cannot be
+// written (to is then unchanged).
 bool CopyReplace(const std::string& from, const std::string& to);
 
 // Replaces the file at path with bytes, whole or not at all: the bytes go to a
-// new file in path's directory, whose every write, flush and close must succeed
-// before it is renamed over path. A link is followed and its target replaced; an
-// existing file keeps its permission bits, a new one gets 0666 less the umask.
-// On any failure the new file is removed, path is untouched and the result is
-// false.
+// new file in path's directory, whose every write, its flush to the disk and its
+// close must succeed before it is renamed over path (the directory is then
+// flushed too). Where the file system allows, the new file has no name until it
+// is whole, so a process ended half-way leaves nothing behind; elsewhere it is a
+// hidden ".NAME.<pid>-<n>.tmp", its name always short enough. A link is followed
+// and its target replaced, or created when missing; the link stays. An existing
+// file this process may not write is refused. An existing file keeps its
+// permission bits, a new one gets 0666 less the umask. On any failure the new
+// file is removed, path is untouched and the result is false.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 
-// Test seam: a step of WriteFileAtomic that can be made to fail.
-enum class WriteStep { None, Write, Flush, Close, Rename };
+// Test seam: a step of WriteFileAtomic that can be made to fail. Unnamed: the
+// file system refuses a file without a name, and the write goes on with a named one.
+enum class WriteStep { None, Write, Flush, Close, Rename, Unnamed };
 // The next WriteFileAtomic of a file called name (path's last component; any
 // file when name is empty) that reaches step fails there, as if the system had
 // refused it; the seam then disarms itself. None disarms it.

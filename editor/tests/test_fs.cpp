@@ -8,7 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
 
 #include <QDir>
 #include <QString>
@@ -326,14 +337,207 @@ TEST(Fs, WriteFileAtomicFailingAtAnyStepKeepsTheOldFileAndLeavesNothing) {
   EXPECT_TRUE(DirEntries("adir.VRD").isEmpty());
 }
 
-// A full disk fails the flush of a small file, never the open.
+// A full disk fails the write or the flush of a small file, never the open.
 TEST(Fs, WriteFileAtomicOntoAFullDiskKeepsTheOldFile) {
-  TempCwd cwd;
-  FullDisk disk(cwd.path() + "/disk", 16);
-  SKIP_WITHOUT(disk);
-  WriteFileBytes(disk.Path("good.VRD"), "2 1 2 0 ");
-  ASSERT_TRUE(disk.Fill());
-  EXPECT_FALSE(fs::WriteFileAtomic(disk.Path("good.VRD"), std::string(300, 'n')));
-  EXPECT_EQ(ReadFileBytes(disk.Path("good.VRD")), "2 1 2 0 ");
-  EXPECT_EQ(DirEntries(disk.Path("")), (QStringList{"filler", "good.VRD"}));
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named" : "unnamed");
+    TempCwd cwd;
+    FullDisk disk(cwd.path() + "/disk", 16);
+    SKIP_WITHOUT(disk);
+    WriteFileBytes(disk.Path("good.VRD"), "2 1 2 0 ");
+    ASSERT_TRUE(disk.Fill());
+    if (named) fs::FailNextWriteAt(fs::WriteStep::Unnamed);
+    EXPECT_FALSE(fs::WriteFileAtomic(disk.Path("good.VRD"), std::string(300, 'n')));
+    fs::FailNextWriteAt(fs::WriteStep::None);
+    EXPECT_EQ(ReadFileBytes(disk.Path("good.VRD")), "2 1 2 0 ");
+    EXPECT_EQ(DirEntries(disk.Path("")), (QStringList{"filler", "good.VRD"}));
+  }
+}
+
+namespace {
+
+// The writers that replace a file through a new one beside it, each writing
+// bytes over path.
+struct Writer {
+  const char* name;
+  bool (*write)(const std::string& path, const std::string& bytes);
+};
+const Writer kWriters[] = {
+    {"WriteFileAtomic", [](const std::string& path, const std::string& bytes) { return fs::WriteFileAtomic(path, bytes); }},
+    {"WriteFileAtomic, named",  // as where the file system refuses a file without a name
+     [](const std::string& path, const std::string& bytes) {
+       fs::FailNextWriteAt(fs::WriteStep::Unnamed);
+       const bool ok = fs::WriteFileAtomic(path, bytes);
+       fs::FailNextWriteAt(fs::WriteStep::None);
+       return ok;
+     }},
+    {"CopyReplace",
+     [](const std::string& path, const std::string& bytes) {
+       WriteFileBytes("source.bin", bytes);
+       return fs::CopyReplace("source.bin", path);
+     }},
+};
+
+// The hidden entries of dir, as the file system spells them: where a temporary
+// file left behind would show.
+std::vector<std::string> HiddenNames(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string n = e->d_name;
+      if (n[0] == '.' && n != "." && n != "..") names.push_back(n);
+    }
+    closedir(d);
+  }
+  return names;
+}
+
+bool IsLink(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// "モ" (three bytes in UTF-8) 85 times: a name of the longest length a directory takes.
+std::string LongestKanjiName() {
+  std::string name;
+  for (int i = 0; i < 85; ++i) name += "\xe3\x83\xa2";
+  return name;
+}
+
+// Runs body in a child process and gives back what it returned, or "signal N"
+// when a signal ended the child. asOrdinaryUser: the mode of a file binds the
+// child, as it never binds root; a root parent hands the current directory to
+// uid and gid 65534 and the child becomes that user.
+std::string InChild(bool asOrdinaryUser, const std::function<std::string()>& body) {
+  const bool drop = asOrdinaryUser && geteuid() == 0;
+  const uid_t nobody = 65534;
+  if (drop && chown(".", nobody, nobody) != 0) return "cannot hand the directory over";
+  int out[2];
+  if (pipe(out) != 0) return "no pipe";
+  const pid_t pid = fork();
+  if (pid < 0) return "no fork";
+  if (pid == 0) {
+    close(out[0]);
+    const bool dropped = !drop || (setgroups(0, nullptr) == 0 && setgid(nobody) == 0 && setuid(nobody) == 0);
+    const std::string said = dropped ? body() : "cannot become an ordinary user";
+    _exit(write(out[1], said.data(), said.size()) == static_cast<ssize_t>(said.size()) ? 0 : 1);
+  }
+  close(out[1]);
+  std::string said;
+  char buffer[256];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) != 0;) {
+    if (n > 0) said.append(buffer, static_cast<std::size_t>(n));
+    else if (errno != EINTR) break;
+  }
+  close(out[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status)) : said;
+}
+
+}  // namespace
+
+// The rename needs only the directory, so the file's own mode must be asked.
+TEST(Fs, ReplacingWritersRefuseAFileTheUserMayNotWrite) {
+  for (const Writer& w : kWriters) {
+    SCOPED_TRACE(w.name);
+    TempCwd cwd;
+    const std::string done = InChild(true, [&w] {
+      WriteFileBytes("locked.VRD", "old");
+      WriteFileBytes("open.VRD", "old");
+      if (chmod("locked.VRD", 0444) != 0 || symlink("locked.VRD", "link.VRD") != 0) return std::string("no fixture");
+      std::string done;
+      for (const char* name : {"locked.VRD", "link.VRD", "open.VRD"}) done += w.write(name, "new") ? '1' : '0';
+      return done;
+    });
+    EXPECT_EQ(done, "001");  // the user may write open.VRD only
+    EXPECT_EQ(ReadFileBytes("locked.VRD"), "old");
+    struct stat st;
+    ASSERT_EQ(stat("locked.VRD", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_TRUE(IsLink("link.VRD"));
+    EXPECT_EQ(ReadFileBytes("open.VRD"), "new");
+    EXPECT_TRUE(HiddenNames(".").empty());
+  }
+}
+
+TEST(Fs, ReplacingWritersCreateWhatADanglingLinkNames) {
+  for (const Writer& w : kWriters) {
+    SCOPED_TRACE(w.name);
+    TempCwd cwd;
+    ASSERT_EQ(mkdir("real", 0755), 0);
+    ASSERT_EQ(mkdir("sub", 0755), 0);
+    ASSERT_EQ(symlink("real/new.bmp", "link.bmp"), 0);
+    ASSERT_EQ(symlink("../hop.bmp", "sub/link.bmp"), 0);  // read against the link's own directory
+    ASSERT_EQ(symlink("real/deep.bmp", "hop.bmp"), 0);
+    ASSERT_EQ(symlink("loop.bmp", "loop.bmp"), 0);
+    ASSERT_EQ(symlink("no-such-dir/x.bmp", "broken.bmp"), 0);
+
+    EXPECT_TRUE(w.write("link.bmp", "picture"));
+    EXPECT_EQ(ReadFileBytes("real/new.bmp"), "picture");
+    EXPECT_TRUE(w.write("sub/link.bmp", "deep"));
+    EXPECT_EQ(ReadFileBytes("real/deep.bmp"), "deep");
+    EXPECT_TRUE(w.write("link.bmp", "again"));  // now an ordinary replacement
+    EXPECT_EQ(ReadFileBytes("real/new.bmp"), "again");
+    EXPECT_FALSE(w.write("loop.bmp", "x"));
+    EXPECT_FALSE(w.write("broken.bmp", "x"));
+
+    for (const char* link : {"link.bmp", "sub/link.bmp", "hop.bmp", "loop.bmp", "broken.bmp"})
+      EXPECT_TRUE(IsLink(link)) << link;
+    EXPECT_EQ(DirEntries("real"), (QStringList{"deep.bmp", "new.bmp"}));
+    EXPECT_FALSE(fs::ExistsNoCase("no-such-dir"));
+    EXPECT_TRUE(HiddenNames(".").empty());
+  }
+}
+
+// The temporary file's name must fit wherever the file's own does.
+TEST(Fs, ReplacingWritersTakeTheLongestNames) {
+  const std::string names[] = {std::string(251, 'a') + ".VRD", std::string(236, 'b') + ".VRD", LongestKanjiName()};
+  for (const Writer& w : kWriters) {
+    SCOPED_TRACE(w.name);
+    TempCwd cwd;
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name.size());
+      EXPECT_TRUE(w.write(name, "first"));
+      EXPECT_TRUE(w.write(name, "second"));
+      EXPECT_EQ(ReadFileBytes(name), "second");
+    }
+    EXPECT_TRUE(HiddenNames(".").empty());
+  }
+}
+
+// Killed while it writes (here by the limit on file sizes), a process leaves no
+// temporary file where the file system allows one without a name, and one of a
+// recognisable name, whole characters and a fitting length elsewhere.
+TEST(Fs, WriteFileAtomicKilledHalfWayLeavesTheOldFile) {
+  for (const std::string& name : {std::string("model.VRD"), LongestKanjiName()}) {
+    for (const bool named : {false, true}) {
+      SCOPED_TRACE(std::to_string(name.size()) + (named ? " named" : " unnamed"));
+      TempCwd cwd;
+      WriteFileBytes(name, "old");
+      const std::string result = InChild(false, [&name, named] {
+        if (named) fs::FailNextWriteAt(fs::WriteStep::Unnamed);
+        const struct rlimit noCore = {0, 0}, small = {16, 16};
+        setrlimit(RLIMIT_CORE, &noCore);
+        setrlimit(RLIMIT_FSIZE, &small);
+        signal(SIGXFSZ, SIG_DFL);
+        fs::WriteFileAtomic(name, std::string(1000, 'n'));
+        return std::string("not killed");
+      });
+      EXPECT_EQ(result, "signal " + std::to_string(SIGXFSZ));
+      EXPECT_EQ(ReadFileBytes(name), "old");
+      const std::vector<std::string> left = HiddenNames(".");
+      if (!named) {
+        EXPECT_TRUE(left.empty());
+        continue;
+      }
+      ASSERT_EQ(left.size(), 1u);
+      std::smatch parts;
+      ASSERT_TRUE(std::regex_match(left[0], parts, std::regex("\\.(.+)\\.[0-9]+-[0-9]+\\.tmp"))) << left[0];
+      EXPECT_EQ(name.compare(0, parts[1].length(), parts[1].str()), 0);
+      EXPECT_LE(left[0].size(), 255u);
+      EXPECT_EQ(QString::fromUtf8(left[0].c_str()).toUtf8().toStdString(), left[0]);  // valid UTF-8
+    }
+  }
 }
