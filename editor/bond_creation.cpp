@@ -322,7 +322,10 @@ void SnapElementBeside(int anchor, int moved, int anchorSide) {
 
 // ---- the new bond's record and ports ------------------------------------------------------
 
-void ConnectBondPorts(int tailSide, int headSide) { AppendBond(g_bondTailElement, tailSide, g_currentIndex, headSide); }
+void ConnectBondPorts(int tailSide, int headSide) {
+  const int k = AppendBond(g_bondTailElement, tailSide, g_currentIndex, headSide);
+  if (k >= 0) SetBondHitRegion(k);
+}
 
 // ---- STROKE_SELECT_DIALOG ---------------------------------------------------------------
 

@@ -46,9 +46,9 @@ int PickUnbondedElement(int head, int tail);
 // the drawable area and draws its label there.
 void SnapElementBeside(int anchor, int moved, int anchorSide);
 // The new bond g_bondCount from side tailSide of the tail (g_bondTailElement)
-// to side headSide of the head (g_currentIndex), made by AppendBond: the port
-// entries of both sides, the ends and hit region, the slot's initial values and
-// the count.
+// to side headSide of the head (g_currentIndex), made by AppendBond (the port
+// entries of both sides, the ends, the slot's initial values and the count),
+// then its hit region.
 void ConnectBondPorts(int tailSide, int headSide);
 
 // STROKE_SELECT_DIALOG for bond g_strokeBond (picture: strokeHeadElement and

@@ -9,9 +9,6 @@
 #include <memory>
 #include <utility>
 
-int g_canvasWidth = 0;
-int g_canvasHeight = 0;
-Rect g_canvasRect;
 plat::Canvas* g_drawDC = nullptr;
 plat::Canvas* g_cleanDC = nullptr;
 
@@ -193,14 +190,10 @@ plat::Region MakeBondRegion(int bond, int tailSide, int headSide, int head, int 
   return plat::Region::Polygon(poly, 4);
 }
 
-void SetBondEnds(int tailSide, int headSide, int bond, int tail, int head) {
+void SetBondHitRegion(int bond) {
   if (!InBondTable(bond)) return;
   BondRecord& b = g_document.bonds[bond];
-  b.hitRegion = MakeBondRegion(bond, tailSide, headSide, head, tail);
-  b.headElement = head;
-  b.tailElement = tail;
-  b.headSide = headSide;
-  b.tailSide = tailSide;
+  b.hitRegion = MakeBondRegion(bond, b.tailSide, b.headSide, b.headElement, b.tailElement);
 }
 
 void RebuildCurrentElementBondRegions() {
@@ -209,9 +202,7 @@ void RebuildCurrentElementBondRegions() {
   for (int s = 0; s < kPortSides; ++s) {
     if (e.portInUse[s] != 1) continue;
     const int k = e.portBond[s];
-    if (!BondInUse(k)) continue;
-    BondRecord& b = g_document.bonds[k];
-    b.hitRegion = MakeBondRegion(k, b.tailSide, b.headSide, b.headElement, b.tailElement);
+    if (BondInUse(k)) SetBondHitRegion(k);
   }
 }
 

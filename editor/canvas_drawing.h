@@ -14,10 +14,7 @@ class ClientView;
 class WindowPaint;
 }  // namespace plat
 
-// ---- canvas globals -------------------------------------------------------------
-extern int g_canvasWidth;   // 2000 once the canvases exist, 0 before
-extern int g_canvasHeight;  // 1414 once the canvases exist, 0 before
-extern Rect g_canvasRect;   // (0, 0, g_canvasWidth, g_canvasHeight), set by InitDocumentAndSettings
+// ---- canvas globals (their size: document.h) -------------------------------------
 extern plat::Canvas* g_drawDC;   // the drawing canvas
 extern plat::Canvas* g_cleanDC;  // the clean canvas
 
@@ -62,8 +59,8 @@ int GetPortY(int side, int element);
 void DrawBond(int tailSide, int headSide, int tail, int head, plat::Canvas& context, int bond);
 // Stores bond k's hit polygon and returns the region made from it (winding rule).
 plat::Region MakeBondRegion(int bond, int tailSide, int headSide, int head, int tail);
-// Hit polygon and region of bond k, then its ends and sides.
-void SetBondEnds(int tailSide, int headSide, int bond, int tail, int head);
+// Hit polygon and region of bond k, made from its stored ends and sides.
+void SetBondHitRegion(int bond);
 // Remakes the hit polygons and regions of every bond of g_currentIndex.
 void RebuildCurrentElementBondRegions();
 

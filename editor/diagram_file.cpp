@@ -222,7 +222,7 @@ void DrawOpenedDiagram(plat::ClientView* view) {
   for (int i = 0; i < g_elementCount; ++i) DrawElement(view, i);
   for (int k = 0; k < g_bondCount; ++k) {
     const BondRecord& b = g_document.bonds[k];
-    SetBondEnds(b.tailSide, b.headSide, k, b.tailElement, b.headElement);
+    SetBondHitRegion(k);
     if (g_drawDC) DrawBond(b.tailSide, b.headSide, b.tailElement, b.headElement, *g_drawDC, k);
   }
   CopyDrawingToClean();

@@ -1,6 +1,5 @@
 #include "document.h"
 
-#include "canvas_drawing.h"
 #include "platform/cp932.h"
 #include "platform/fs.h"
 #include "settings.h"
@@ -29,6 +28,9 @@ int g_elementDragging = 0;
 int g_bondDrawing = 0;
 int g_documentSaved = 0;
 int g_autoTimeStep = 0;
+int g_canvasWidth = 0;
+int g_canvasHeight = 0;
+Rect g_canvasRect;
 
 namespace {
 
@@ -242,7 +244,11 @@ int AppendBond(int tail, int tailSide, int head, int headSide) {
     return -1;
   SetSide(tail, tailSide, k, head, 0);
   SetSide(head, headSide, k, tail, 1);
-  SetBondEnds(tailSide, headSide, k, tail, head);
+  BondRecord& b = g_document.bonds[k];
+  b.headElement = head;
+  b.tailElement = tail;
+  b.headSide = headSide;
+  b.tailSide = tailSide;
   InitBondSlot();
   g_bondCount = k + 1;
   return k;

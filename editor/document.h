@@ -167,6 +167,13 @@ struct EditorResetHook {
   explicit EditorResetHook(void (*function)());
 };
 
+// ---- the canvas size ----------------------------------------------------------
+// Set when the canvases are made (CreateCanvasBuffers, canvas_drawing.h) and,
+// like the canvases, kept by ResetEditorState.
+extern int g_canvasWidth;   // 2000 once the canvases exist, 0 before
+extern int g_canvasHeight;  // 1414 once the canvases exist, 0 before
+extern Rect g_canvasRect;   // (0, 0, g_canvasWidth, g_canvasHeight), set by InitDocumentAndSettings
+
 // ---- text fields ------------------------------------------------------------
 // Stores text into a byte field, cut to at most N - 1 bytes on a CP932
 // character boundary, zero-terminated.
@@ -217,12 +224,12 @@ inline bool BondInUse(int k) { return InBondTable(k) && k < g_bondCount; }
 // element's index, or -1 when refused. Drawing it is the caller's.
 int AppendElementAt(int clientX, int clientY);
 // The new bond in slot g_bondCount from side tailSide of tail to side headSide
-// of head: both sides' entries (in use, bond, partner, head flag), the ends with
-// the hit polygon and region (SetBondEnds), the slot's initial values
-// (InitBondSlot), the count. Its index; -1, with nothing written, when the table
-// is full, an end is not in use, both ends are one element, or a side is out of
-// range or carries a bond. The stroke is the caller's, and so are the rules of
-// which elements may be joined.
+// of head: both sides' entries (in use, bond, partner, head flag), the bond's
+// ends and sides, the slot's initial values (InitBondSlot), the count. Its
+// index; -1, with nothing written, when the table is full, an end is not in
+// use, both ends are one element, or a side is out of range or carries a bond.
+// The hit polygon and region (SetBondHitRegion), the stroke and the rules of
+// which elements may be joined are the caller's.
 int AppendBond(int tail, int tailSide, int head, int headSide);
 // Bond k out of the table: its two sides freed (in use 0, bond -1; partner and
 // head flag left as they are), every bond index above k on every side of every

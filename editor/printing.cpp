@@ -7,6 +7,7 @@
 #include "platform/fs.h"
 #include "platform/message_box.h"
 #include "platform/print_dialog.h"
+#include "platform/print_queue.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -97,9 +98,10 @@ void PrintCanvas(QWidget* window) {
   const QImage canvas = g_drawDC->Image().copy(0, 0, kCanvasWidth, kCanvasHeight);
   const QSize size = PrintedCanvasSize(printer.logicalDpiX(), printer.logicalDpiY(), ScreenDpi(true), ScreenDpi(false));
 
-  // No printer installed, a queue that is gone, a file that cannot be made.
+  // No printer installed, a queue that is gone or refuses jobs (which Qt would
+  // open and close without an error, losing the job), a file that cannot be made.
   QPainter painter;
-  if (!painter.begin(&printer)) {
+  if (!plat::PrintQueue::AcceptsJobs(printer) || !painter.begin(&printer)) {
     plat::MessageBox(window, QStringLiteral("印刷できませんでした．"), QStringLiteral("エラー"), plat::MB_OK);
     return;
   }

@@ -1,10 +1,12 @@
 #include "platform/menu.h"
 
+#include "platform/fs.h"
+
 #include <QAction>
-#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 
+#include <string>
 #include <vector>
 
 namespace plat {
@@ -92,9 +94,9 @@ struct Parser {
 }  // namespace
 
 bool Menu::Load(QMenuBar* bar, const QString& path, std::function<void(int)> onCommand) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  return LoadText(bar, QString::fromUtf8(f.readAll()), std::move(onCommand));
+  std::string bytes;
+  if (!fs::ReadResource(path.toStdString(), &bytes)) return false;
+  return LoadText(bar, QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())), std::move(onCommand));
 }
 
 bool Menu::LoadText(QMenuBar* bar, const QString& text, std::function<void(int)> onCommand) {

@@ -26,8 +26,8 @@ namespace plat {
 
 class Menu {
  public:
-  // Fills bar from the resource file (a Qt resource path or a file); false
-  // when it cannot be read or parsed (the bar is then left empty).
+  // Fills bar from the program's resource path (read with fs::ReadResource);
+  // false when it cannot be read or parsed (the bar is then left empty).
   bool Load(QMenuBar* bar, const QString& path, std::function<void(int)> onCommand);
   // The same from resource text.
   bool LoadText(QMenuBar* bar, const QString& text, std::function<void(int)> onCommand);

@@ -53,7 +53,9 @@ inline int Bond(int k, int t, int f, int h, int g, int strokeAtHead = 0) {
   EXPECT_EQ(k, g_bondCount) << "bonds are appended";
   const int made = AppendBond(t, f, h, g);
   EXPECT_GE(made, 0) << "bond from element " << t << " side " << f << " to element " << h << " side " << g;
-  if (made >= 0) g_document.bonds[made].strokeAtHead = strokeAtHead;
+  if (made < 0) return made;
+  SetBondHitRegion(made);
+  g_document.bonds[made].strokeAtHead = strokeAtHead;
   return made;
 }
 

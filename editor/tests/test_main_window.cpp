@@ -603,6 +603,7 @@ TEST_F(MainWindowTest, PictureOfTheWindowWithEveryKindOfElement) {
   for (const B& b : bonds) {
     const int k = AppendBond(b.tail, b.f, b.head, b.g);
     ASSERT_GE(k, 0);
+    SetBondHitRegion(k);
     g_document.bonds[k].strokeAtHead = b.strokeAtHead;
     DrawBond(b.f, b.g, b.tail, b.head, *g_drawDC, k);
   }

@@ -1,8 +1,9 @@
 // Printing and the bitmap: the 4,500,054-byte file with its exact headers and
 // its rows bottom-up in blue, green, red, the save dialog, printing n copies as
 // n pages of one PDF whatever pages the dialog chose, the real print dialog with
-// only the printer and the copies, a printer that cannot be opened, the printed
-// scale, a picture that cannot be written, and the save-picture and print commands.
+// only the printer and the copies, a printer that cannot be opened, a queue that
+// refuses jobs or has gone, the printed scale, a picture that cannot be written,
+// and the save-picture and print commands.
 #include "canvas_drawing.h"
 #include "document.h"
 #include "main_window.h"
@@ -11,6 +12,7 @@
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/print_dialog.h"
+#include "platform/print_queue.h"
 #include "printing.h"
 #include "test_full_disk.h"
 #include "test_window_fixture.h"
@@ -96,6 +98,7 @@ class Printing : public ScriptedEditorTest {
   void TearDown() override {
     plat::FileDialog::SetHook({});
     plat::PrintDialog::SetHook({});
+    plat::PrintQueue::SetQuery({});
     DeleteCanvasBuffers();
     ScriptedEditorTest::TearDown();
   }
@@ -378,6 +381,41 @@ TEST_F(Printing, PrinterThatCannotBeOpenedIsReported) {
   PrintCanvas(nullptr);
   EXPECT_EQ(Messages(), std::vector<std::string>{kPrintError});
   EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
+}
+
+// The print system is asked about the printer the dialog chose, after the dialog: a
+// queue deleted while the dialog was open, or one that refuses jobs, is reported and
+// nothing is printed; a queue that takes jobs prints. (A PDF printer stands in for the
+// queue, so a job that should not be sent shows as a file.)
+TEST_F(Printing, QueueThatRefusesJobsOrHasGoneIsReported) {
+  struct Case {
+    const char* what;
+    bool accepting;
+  };
+  for (const Case& c : {Case{"gone or refusing", false}, Case{"accepting", true}}) {
+    SCOPED_TRACE(c.what);
+    plat::msgscript::Begin();
+    const std::string pdf = cwd_.path() + "/" + (c.accepting ? "yes" : "no") + ".pdf";
+    AnswerPrintWith(pdf, 2);
+    std::vector<std::string> asked;  // the printers the query was asked about
+    plat::PrintQueue::SetQuery([&](const QPrinter& printer) {
+      asked.push_back(printer.outputFileName().toStdString());
+      return c.accepting;
+    });
+
+    PrintCanvas(nullptr);
+
+    EXPECT_EQ(asked, std::vector<std::string>{pdf});
+    if (c.accepting) {
+      EXPECT_TRUE(Messages().empty());
+      const std::string bytes = ReadFileBytes(pdf);
+      EXPECT_EQ(Count(bytes, "/Type /Page") - Count(bytes, "/Type /Pages"), 2);
+    } else {
+      EXPECT_EQ(Messages(), std::vector<std::string>{kPrintError});
+      EXPECT_EQ(plat::msgscript::Records()[0].flags, plat::MB_OK);
+      EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
+    }
+  }
 }
 
 TEST_F(Printing, CancelledPrintDialogPrintsNothing) {
