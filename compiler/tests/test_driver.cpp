@@ -32,6 +32,9 @@ struct KeywordCase {
     std::string processes;  // the processN lines printed
 };
 
+// Shown by its name in test output instead of its bytes.
+void PrintTo(const KeywordCase& c, std::ostream* os) { *os << c.name; }
+
 // The model file holds exactly the sections of the phases that run.
 std::string model_for(const KeywordCase& c) {
     std::string m = c.keywords + "\r\n" + DUMMY_BOND;
