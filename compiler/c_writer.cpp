@@ -30,6 +30,7 @@ void copy_bytes(std::FILE* in, OutFile& out) {
 }  // namespace
 
 void assemble_c_source() {
+    Growing names("REC");  // the feedback names declared; the model lines name their own
     File proto1(std::fopen("proto1", "rb"));
     if (!proto1) fail("FILE NOT OPEN(1)\n");
     File proto2(std::fopen("proto2", "rb"));

@@ -1,6 +1,7 @@
 // The DEFIN phase: every component definition block becomes one C function in
 // proto1 (its prototype in proto2), with the block's symbols substituted.
 #include <unordered_map>
+#include <utility>
 
 #include "model.h"
 #include "phases.h"
@@ -53,6 +54,12 @@ struct Symbol {
     std::string replacement;  // without trailing blanks
 };
 
+// Appends a block's symbol: `name` (a name field) without its trailing blanks.
+void add_symbol(std::vector<Symbol>& symbols, std::string_view name, std::string replacement) {
+    Growing growing("VNAME0");
+    symbols.push_back({std::string(trim_right(name)), std::move(replacement)});
+}
+
 // The kind text of a header line: its first two characters; a shorter line
 // keeps the LF that ended it (a last line without LF has none), so the "/"
 // line echoes as "/" and an empty line.
@@ -97,18 +104,19 @@ void translate_block(const std::string& function_name, std::vector<Symbol>& symb
             resolve_output_variable(columns(line, 12, 13), columns(line, 14, 21));
             if (IRES[0] != 0) {
                 // An effort, flow or power: assigned to the feedback global here.
+                Growing statement("STATEMENT");
                 std::string text = variable_expression(IRES[0]);
                 if (IRES[1] != 0) text += "*" + variable_expression(IRES[1]);
                 write_statement(10, "      " + std::string(trim_right(name)) + "=", text);
             } else if (IRES[1] != 0) {
                 // An integral variable: the name stands for its element of X.
-                symbols.push_back({std::string(trim_right(name)), "X[" + int_to_text(IRES[1] - 1) + "]"});
+                add_symbol(symbols, name, "X[" + int_to_text(IRES[1] - 1) + "]");
             }
             // An undefined label (0, 0): reported already; no statement, no symbol.
         } else if (tag == "RV: ") {
             const std::string name = columns(line, 5, 10);
             int k = intern_persistent_variable(name);
-            symbols.push_back({std::string(trim_right(name)), "XX[" + int_to_text(k) + "]"});
+            add_symbol(symbols, name, "XX[" + int_to_text(k) + "]");
         } else if (tag == "PA: ") {
             const std::string name = columns(line, 5, 10);
             // The value runs from column 12 to the first blank (at most 19
@@ -123,9 +131,10 @@ void translate_block(const std::string& function_name, std::vector<Symbol>& symb
             else
                 comment = " ";
             int k = add_parameter(name, decimal_to_double(value_text), comment);
-            symbols.push_back({std::string(trim_right(name)), "PA[" + int_to_text(k) + "]"});
+            add_symbol(symbols, name, "PA[" + int_to_text(k) + "]");
         } else {
-            std::string work = line;  // LINE11
+            Growing work_line("LINE11");
+            std::string work = line;
             for (const Symbol& s : symbols) {
                 substitute_symbol(s.name, s.replacement, work);
                 work = LINE12;
@@ -167,6 +176,7 @@ int find_symbol_token(std::string_view text, std::string_view symbol) {
 }
 
 void substitute_symbol(std::string_view symbol, std::string_view replacement, std::string_view line) {
+    Growing growing("LINE12");
     const std::string_view text = trim_right(line);
     std::string out;
     size_t scan = 0;
@@ -194,20 +204,25 @@ void write_body_line(int unit) {
 }
 
 int intern_persistent_variable(std::string_view name) {
+    Growing growing("RNMNAM");
     std::string key(name);
     auto it = retained_by_name.find(key);
     if (it != retained_by_name.end()) return it->second;
     if (NRNM >= MAX_RETAINED_VARIABLES) fail_too_many("RETAINED VARIABLES", MAX_RETAINED_VARIABLES);
     ++NRNM;
-    grow(RNMNAM, NRNM);
+    grow(RNMNAM, "RNMNAM", NRNM);
     RNMNAM[NRNM] = key;
     retained_by_name.emplace(key, NRNM);
     return NRNM;
 }
 
 void translate_component_definitions() {
+    Growing line_buffer("LINE");
     NRNM = 0;
-    RNMNAM.assign(1, std::string());
+    {
+        Growing growing("RNMNAM");
+        RNMNAM.assign(1, std::string());
+    }
     retained_by_name.clear();
     LINE12.clear();
     for (auto& row : blocks_of) row.clear();
@@ -237,7 +252,7 @@ void translate_component_definitions() {
             sayf("*** %2s %s\n", kind.c_str(), name.c_str());
             fail();
         }
-        grow(blocks_of[kind_number], n);
+        grow(blocks_of[kind_number], "NCOMP", n);
         ++blocks_of[kind_number][n];
         const std::string function_name = VNAML[kind_number] + int_to_text(n);
         FPROTO1.line("double " + function_name + VNAMR[kind_number] + "{");

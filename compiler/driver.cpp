@@ -1,4 +1,5 @@
 // The run: work files, the phase selection by the keyword line, the end.
+#include <new>
 #include <ostream>
 
 #include "compile.h"
@@ -11,13 +12,19 @@ namespace cvork2 {
 namespace {
 
 void open_work_files() {
-    NAFILE = "temp.VRK";
+    {
+        Growing growing("NAFILE");
+        NAFILE = "temp.VRK";
+    }
     say("** INPUT FILE NAME SUCH AS: B:TEST1.VRK **\n");
     int k = find_substring(NAFILE, ".VRK") - 1;
     if (!load_model_file(NAFILE))
         fail(format("** INPUT DATA FILE: %s **DOES NOT EXIST.CHECK FILE NAME! **\n", NAFILE.c_str()));
     if (!FSYSVAR.open("sysvar.txt")) fail("'CON' NOT OPEN\n");
-    DYCP = NAFILE.substr(0, static_cast<size_t>(k + 1));
+    {
+        Growing growing("DYCP");
+        DYCP = NAFILE.substr(0, static_cast<size_t>(k + 1));
+    }
     if (!FPROTO1.open("proto1")) fail("FILE NOT OPEN\n");
     if (!FPAR.open(DYCP + ".PAR")) fail("FILE NOT OPEN\n");
     if (!FSCRATCH.open("SCRATCH")) fail("FILE NOT OPEN\n");
@@ -90,13 +97,19 @@ void run_phases() {
 }  // namespace
 
 int run_compiler(std::ostream& out) {
-    reset_compiler_state();
     set_console(&out);
     int status = 0;
     try {
+        reset_compiler_state();
         run_phases();
     } catch (const CompileExit& e) {
         status = e.status;
+    } catch (const std::bad_alloc&) {
+        // Static texts only: nothing more is allocated to report it.
+        say("malloc error in ");
+        say(growing_table());
+        say("\n");
+        status = 1;
     }
     if (!flush_all_outputs()) status = 1;
     close_all_files();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <exception>
 #include <filesystem>
 #include <ostream>
 #include <strings.h>
@@ -45,6 +46,11 @@ size_t model_pos = 0;    // read cursor of FMODEL
 std::vector<std::string> store;  // the expression store, line n at n - 1
 size_t store_bytes = 0;
 
+// The name for an allocation failure where no scope names a table: the
+// driver's keyword-line buffer.
+constexpr const char* DEFAULT_GROWING = "LINE";
+const char* growing_name = DEFAULT_GROWING;
+
 std::unordered_map<int, int> bond_by_value;               // decimal value -> bond
 std::unordered_map<std::string, int> component_by_name[9];  // 4 chars -> number
 
@@ -69,6 +75,18 @@ std::string vformat(const char* fmt, va_list args) {
 }  // namespace
 
 ResetHook::ResetHook(void (*function)()) { reset_hooks().push_back(function); }
+
+// ------------------------------------------------- allocation failures
+
+Growing::Growing(const char* table) : enclosing_(growing_name), exceptions_(std::uncaught_exceptions()) {
+    growing_name = table;
+}
+
+Growing::~Growing() {
+    if (std::uncaught_exceptions() == exceptions_) growing_name = enclosing_;
+}
+
+const char* growing_table() { return growing_name; }
 
 // --------------------------------------------------------------- console
 
@@ -107,7 +125,11 @@ namespace {
 // The message of a file that could not be written: once per run, for the
 // first such file.
 void report_not_written(const std::string& name) {
-    if (!lost_file_reported) say(" *** FILE NOT WRITTEN: " + name + " ***\n");
+    if (!lost_file_reported) {
+        say(" *** FILE NOT WRITTEN: ");  // in pieces: nothing allocated after a failed allocation
+        say(name);
+        say(" ***\n");
+    }
     lost_file_reported = true;
 }
 }  // namespace
@@ -148,6 +170,7 @@ bool read_whole_file(const std::string& path, std::string& out) {
 }  // namespace
 
 bool load_model_file(const std::string& name) {
+    Growing growing("FMODEL");
     model.clear();
     model_pos = 0;
     // An entry of the exact name is the model file, readable or not; only
@@ -194,6 +217,7 @@ std::string line_as_read(const std::string& line) {
 const std::string& model_text() { return model; }
 
 std::vector<std::string> model_lines() {
+    Growing growing("FMODEL");
     std::vector<std::string> lines;
     size_t pos = 0;
     while (pos < model.size()) {
@@ -293,6 +317,7 @@ void close_all_files() {
 // ------------------------------------------------------- expression store
 
 int append_expression(const std::string& text, int count) {
+    Growing growing("SCRATCH");
     store.push_back(text);
     store_bytes += text.size() + 1;
     ++NSCR;
@@ -304,6 +329,7 @@ int append_expression(const std::string& text, int count) {
 bool has_expression(int n) { return n >= 1 && static_cast<size_t>(n) <= store.size(); }
 
 void read_expression(int n) {
+    Growing growing("EX0");
     if (has_expression(n)) EX0 = store[static_cast<size_t>(n) - 1];
     else EX0.clear();
 }
@@ -314,10 +340,11 @@ const std::string& expression(int n) { return store.at(static_cast<size_t>(n) - 
 
 int add_integral_variable(const std::string& name, int integrand, int second) {
     if (NINTEG >= MAX_INTEGRAL_VARIABLES) fail_too_many("INTEGRAL VARIABLES", MAX_INTEGRAL_VARIABLES);
+    Growing growing("NIN");
     ++NINTEG;
-    grow(NIN, NINTEG, std::string("     "));
-    grow(NIG[0], NINTEG);
-    grow(NIG[1], NINTEG);
+    grow(NIN, "NIN", NINTEG, std::string("     "));
+    grow(NIG[0], "NIG", NINTEG);
+    grow(NIG[1], "NIG", NINTEG);
     NIN[NINTEG] = name;
     NIG[0][NINTEG] = integrand;
     NIG[1][NINTEG] = second;
@@ -330,14 +357,16 @@ int find_bond(std::string_view name) {
 }
 
 int add_bond(std::string_view name) {
+    Growing growing("BNAME");
     ++NBOND;
-    grow(BNAME, NBOND, std::string("       "));
+    grow(BNAME, "BNAME", NBOND, std::string("       "));
     BNAME[NBOND] = std::string(name);
     bond_by_value.emplace(decimal_value(name), NBOND);
     return NBOND;
 }
 
 int add_component_name(int kind, std::string_view name) {
+    Growing growing("NCNAME");
     std::string key(name.substr(0, 4));
     auto& index = component_by_name[kind];
     auto it = index.find(key);
@@ -345,7 +374,7 @@ int add_component_name(int kind, std::string_view name) {
     int n = ++NCOMP[kind];
     index.emplace(key, n);
     if (NCNAME.size() < 9) NCNAME.resize(9);
-    grow(NCNAME[kind], n, std::string(8, ' '));
+    grow(NCNAME[kind], "NCNAME", n, std::string(8, ' '));
     NCNAME[kind][n] = key + "    ";
     return n;
 }
@@ -364,6 +393,7 @@ int find_component(int kind, std::string_view name8) {
 void reset_compiler_state() {
     close_all_files();
     lost_file_reported = false;
+    growing_name = DEFAULT_GROWING;
     NAFILE.clear();
     DYCP.clear();
     MODEL_PATH.clear();

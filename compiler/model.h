@@ -39,6 +39,28 @@ struct CompileExit {
 // `what` is e.g. "INTEGRAL VARIABLES", "OUTPUT VARIABLES", "PARAMETERS".
 [[noreturn]] void fail_too_many(const char* what, int limit);
 
+// --------------------------------------------------- allocation failures
+
+// An allocation that fails anywhere in a run ends it with "malloc error in "
+// and the name of the table or store that could not grow, then status 1:
+// run_compiler() catches std::bad_alloc from every phase and prints the name
+// growing_table() gives. A Growing object names its table for its scope; at
+// a normal end of the scope the enclosing name comes back, while an exception
+// that leaves the scope keeps the name, so the catch sees the innermost table
+// that was growing. Each phase names its own line buffer for the small
+// allocations that no narrower scope names.
+class Growing {
+public:
+    explicit Growing(const char* table);
+    ~Growing();
+    Growing(const Growing&) = delete;
+    Growing& operator=(const Growing&) = delete;
+private:
+    const char* enclosing_;
+    int exceptions_;  // exceptions in flight at construction
+};
+const char* growing_table();
+
 // --------------------------------------------------------- standard output
 
 // Text for the console (LF line ends, no translation). In-process this goes
@@ -171,10 +193,13 @@ extern bool PRMNUM_MADE;               // the parameter table exists
 extern int NRNM;                       // retained variables in RNMNAM
 extern std::vector<std::string> RNMNAM;  // retained variable 1..NRNM: 6-character names
 
-// Resizes a 1-based table so that index `last` is valid (never shrinks).
+// Resizes a 1-based table so that index `last` is valid (never shrinks);
+// `name` is the table's name for an allocation failure.
 template <class T>
-void grow(std::vector<T>& table, int last, const T& fill = T()) {
-    if (last >= 0 && static_cast<size_t>(last) >= table.size()) table.resize(static_cast<size_t>(last) + 1, fill);
+void grow(std::vector<T>& table, const char* name, int last, const T& fill = T()) {
+    if (last < 0 || static_cast<size_t>(last) < table.size()) return;
+    Growing growing(name);
+    table.resize(static_cast<size_t>(last) + 1, fill);
 }
 
 // Adds integral variable NINTEG + 1 (name, integrand, second factor), growing

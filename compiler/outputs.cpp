@@ -15,6 +15,7 @@ std::string variable_expression(int v) {
         say("*** INPUT DATA ERROR: NO EXPRESSION FOR FEEDBACK VARIABLE ***\n");
         fail();
     }
+    Growing growing("EX0");
     return expression(line);
 }
 
@@ -60,6 +61,7 @@ void resolve_output_variable(std::string_view kind, std::string_view bond) {
 }
 
 void write_statement(int unit, std::string_view prefix, std::string_view text) {
+    Growing growing("STATEMENT");
     std::string joined(trim_right(prefix));
     joined += leading_word(text);
     joined += ';';
@@ -68,9 +70,13 @@ void write_statement(int unit, std::string_view prefix, std::string_view text) {
 }
 
 void write_output_function() {
+    Growing line_buffer("LIN");
     NOUT = 0;
     NPRM = 0;
-    PRMNUM.assign(1, std::string());
+    {
+        Growing growing("PRMNUM");
+        PRMNUM.assign(1, std::string());
+    }
     PRMNUM_MADE = true;
     FPROTO1.line("void DOUT(){");
     FPROTO2.line("void DOUT();");
@@ -94,6 +100,7 @@ void write_output_function() {
         FPAR.printf("LA%3d  %5s          %s\n", NOUT, columns(line, 5, 9).c_str(), text.c_str());
         resolve_output_variable(columns(line, 11, 12), columns(line, 13, 20));
         const std::string prefix = "      OP[" + int_to_text(NOUT - 1) + "]=";
+        Growing statement("STATEMENT");
         std::string value;
         if (IRES[0] == 0) {
             // An undefined label has no variable: the output reads as zero.
@@ -107,6 +114,7 @@ void write_output_function() {
 }
 
 void write_state_functions() {
+    Growing statement("STATEMENT");
     FPROTO1.line("void FUNC(double T,double X[],int N){");
     FPROTO2.line("void FUNC(double T,double X[],int N);");
     for (int k = 1; k <= NINTEG; ++k) {

@@ -18,6 +18,7 @@ ResetHook parameter_hook(&reset_parameters);
 }  // namespace
 
 int add_parameter(std::string_view name, double value, std::string_view comment) {
+    Growing growing("PRMNUM");
     if (!PRMNUM_MADE) {  // the definition phase without the OUT phase
         PRMNUM.assign(1, std::string());
         NPRM = 0;
@@ -29,7 +30,7 @@ int add_parameter(std::string_view name, double value, std::string_view comment)
     if (it != parameter_by_name.end()) return it->second;
     if (NPRM >= MAX_PARAMETERS) fail_too_many("PARAMETERS", MAX_PARAMETERS);
     ++NPRM;
-    grow(PRMNUM, NPRM);
+    grow(PRMNUM, "PRMNUM", NPRM);
     PRMNUM[NPRM] = key;
     parameter_by_name.emplace(key, NPRM);
     std::string_view note = trim_right(comment);
@@ -41,6 +42,7 @@ int add_parameter(std::string_view name, double value, std::string_view comment)
 }
 
 void read_simulation_parameters() {
+    Growing line_buffer("LINE");
     const std::string line = read_model_line();
     ++NLINE;
     auto illegal = [&line]() {
@@ -71,6 +73,7 @@ void read_simulation_parameters() {
 }
 
 void read_initial_values() {
+    Growing line_buffer("LINE");
     for (;;) {
         const std::string line = read_model_line();
         ++NLINE;

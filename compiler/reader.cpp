@@ -52,6 +52,13 @@ int kind_number(const std::string& code) {
     return -1;
 }
 
+// A table of `size` entries, each `fill`; `name` for an allocation failure.
+template <class T>
+void make_table(std::vector<T>& table, const char* name, size_t size, const T& fill) {
+    Growing growing(name);
+    table.assign(size, fill);
+}
+
 bool has_minus(const std::string& field) { return field.find('-') != std::string::npos; }
 
 // The signed bond of a field, registering a new bond name when none matches.
@@ -95,18 +102,18 @@ ResetHook reader_reset(&reset_reader);
 
 void record_first_expression(int variable, const std::string& text) {
     int line = append_expression(text, NSCR);  // counts NSCR up itself
-    grow(IAD, variable);
-    grow(IA, variable);
+    grow(IAD, "IAD", variable);
+    grow(IA, "IA", variable);
     IAD[variable] = line;
     IA[variable] = 1;
 }
 
 void add_relation(int cause, int effect, const char* kind, const std::string& number) {
     ++NREL;
-    grow(IS, NREL);
-    grow(ID, NREL);
-    grow(REL, NREL, std::string("  "));
-    grow(NUM, NREL, std::string("   "));
+    grow(IS, "IS", NREL);
+    grow(ID, "ID", NREL);
+    grow(REL, "REL", NREL, std::string("  "));
+    grow(NUM, "NUM", NREL, std::string("   "));
     IS[NREL] = cause;
     ID[NREL] = effect;
     REL[NREL] = kind;
@@ -224,12 +231,19 @@ void read_source(const ElementLine& e, int kind, int b1) {
     int n = add_component_name(kind, e.ename);
     if (kind == K_SE) record_first_expression(2 * b1 - 1, "E" + int_to_text(n) + "()");
     else record_first_expression(2 * b1, "F" + int_to_text(n) + "()");
+    Growing growing("INAME");
     sources.push_back({e.kind + e.ename, b1});
 }
 
 void read_resistor(const ElementLine& e, int b1) {
     int n = add_component_name(K_RE, e.ename);
     add_relation(2 * b1, 2 * b1 - 1, "RE", int_to_text(n));
+}
+
+// The state list's entry of a CI or II line.
+void add_state(const ElementLine& e) {
+    Growing growing("SNAME");
+    states.push_back({e.kind + e.ename, e.ename});
 }
 
 // CI and II: a state variable, its first expression and its integral variable.
@@ -239,11 +253,11 @@ void read_storage(const ElementLine& e, int kind, int b1) {
     int s = NSTATE++;
     if (kind == K_CI) {
         record_first_expression(2 * b1 - 1, "C" + int_to_text(n) + "(X[" + int_to_text(s) + "])");
-        states.push_back({e.kind + e.ename, e.ename});
+        add_state(e);
         add_integral_variable("DP" + int_to_text(b1), 2 * b1, 0);
     } else {
         record_first_expression(2 * b1, "L" + int_to_text(n) + "(X[" + int_to_text(s) + "])");
-        states.push_back({e.kind + e.ename, e.ename});
+        add_state(e);
         add_integral_variable("MN" + int_to_text(b1), 2 * b1 - 1, 0);
     }
 }
@@ -265,9 +279,9 @@ void read_junction(const ElementLine& e, const std::vector<int>& iv) {
     const bool zero = e.kind == "ZJ";
     const int m = static_cast<int>(e.fields.size());
     const int j = ++NJUN;
-    grow(JNB, j);
-    grow(IVN, j, std::vector<int>(MAX_FIELDS + 1, 0));
-    grow(ISG, j, std::vector<int>(MAX_FIELDS + 1, 0));
+    grow(JNB, "JNB", j);
+    grow(IVN, "IVN", j, std::vector<int>(MAX_FIELDS + 1, 0));
+    grow(ISG, "ISG", j, std::vector<int>(MAX_FIELDS + 1, 0));
     for (int i = 1; i <= m; ++i) {
         int c = iv[i] < 0 ? -iv[i] : iv[i];
         IVN[j][i] = zero ? 2 * c : 2 * c - 1;
@@ -287,8 +301,8 @@ void read_dummy(const ElementLine& e, int b1) {
     int n = add_component_name(K_DUMMY, e.ename);
     if (n < 0) n = -n;
     ++NDUMMY;
-    grow(IDE, n);
-    grow(IDF, n);
+    grow(IDE, "IDE", n);
+    grow(IDF, "IDF", n);
     if (e.kind == "DE") {
         record_first_expression(2 * b1 - 1, "DE(" + int_to_text(n) + ")");
         IDF[n] = 2 * b1;
@@ -296,13 +310,18 @@ void read_dummy(const ElementLine& e, int b1) {
         record_first_expression(2 * b1, "DF(" + int_to_text(n) + ")");
         IDE[n] = 2 * b1 - 1;
     }
+    Growing growing("DNAME");
     dummies.push_back({e.kind + e.ename, b1});
 }
 
 }  // namespace
 
 void prescan_bond_section() {
-    NID = {"  ", "SE", "SF", "RE", "CI", "II", "TF", "GY", "D*"};
+    Growing line_buffer("BNAMIN");
+    {
+        Growing growing("NID");
+        NID = {"  ", "SE", "SF", "RE", "CI", "II", "TF", "GY", "D*"};
+    }
     for (;;) {
         ElementLine e = read_element_line();
         if (e.end) break;
@@ -317,7 +336,7 @@ void prescan_bond_section() {
         if (kind == 0) {
             int m = static_cast<int>(e.fields.size());
             ++NJUN;
-            grow(JNB, NJUN);
+            grow(JNB, "JNB", NJUN);
             JNB[NJUN] = m;
             NREL += m - 1;
             continue;
@@ -335,7 +354,7 @@ void prescan_bond_section() {
     }
     // The first pass's bond and name registrations are dropped; NID stays.
     BNAME.clear();
-    NCNAME.assign(9, {});
+    make_table(NCNAME, "NCNAME", 9, {});
     clear_lookup_indexes();
 }
 
@@ -347,29 +366,32 @@ void allocate_model_arrays() {
     NREL += 1;
     NJUN += 1;
     const size_t variables = 2 * static_cast<size_t>(NBOND) + 3;
-    IAD.assign(variables, 0);
-    NIG[0].assign(static_cast<size_t>(NBOND) + 1, 0);
-    NIG[1].assign(static_cast<size_t>(NBOND) + 1, 0);
-    IA.assign(variables, 0);
-    IB.assign(variables, 0);
-    IS.assign(static_cast<size_t>(NREL) + 1, 0);
-    ID.assign(static_cast<size_t>(NREL) + 1, 0);
-    IVN.assign(static_cast<size_t>(NJUN) + 1, std::vector<int>(MAX_FIELDS + 1, 0));
-    ISG.assign(static_cast<size_t>(NJUN) + 1, std::vector<int>(MAX_FIELDS + 1, 0));
-    IDE.assign(static_cast<size_t>(MAXCOMP) + 1, 0);
-    IDF.assign(static_cast<size_t>(MAXCOMP) + 1, 0);
-    NIN.assign(static_cast<size_t>(NBOND) + 1, std::string(5, ' '));
-    REL.assign(static_cast<size_t>(NREL) + 1, std::string(2, ' '));
-    NUM.assign(static_cast<size_t>(NREL) + 1, std::string(3, ' '));
-    BNAME.assign(static_cast<size_t>(NBOND) + 1, std::string(7, ' '));
-    NCNAME.assign(9, std::vector<std::string>(static_cast<size_t>(MAXCOMP) + 1, std::string(8, ' ')));
+    const size_t bonds = static_cast<size_t>(NBOND) + 1, relations = static_cast<size_t>(NREL) + 1,
+                 junctions = static_cast<size_t>(NJUN) + 1, components = static_cast<size_t>(MAXCOMP) + 1;
+    make_table(IAD, "IAD", variables, 0);
+    make_table(NIG[0], "NIG", bonds, 0);
+    make_table(NIG[1], "NIG", bonds, 0);
+    make_table(IA, "IA", variables, 0);
+    make_table(IB, "IB", variables, 0);
+    make_table(IS, "IS", relations, 0);
+    make_table(ID, "ID", relations, 0);
+    make_table(IVN, "IVN", junctions, std::vector<int>(MAX_FIELDS + 1, 0));
+    make_table(ISG, "ISG", junctions, std::vector<int>(MAX_FIELDS + 1, 0));
+    make_table(IDE, "IDE", components, 0);
+    make_table(IDF, "IDF", components, 0);
+    make_table(NIN, "NIN", bonds, std::string(5, ' '));
+    make_table(REL, "REL", relations, std::string(2, ' '));
+    make_table(NUM, "NUM", relations, std::string(3, ' '));
+    make_table(BNAME, "BNAME", bonds, std::string(7, ' '));
+    make_table(NCNAME, "NCNAME", 9, std::vector<std::string>(components, std::string(8, ' ')));
     BNAME.resize(1);  // names are appended as the second pass meets the bonds
     NBOND = NREL = NJUN = NLINE = 0;
-    JNB.assign(81, 0);
+    make_table(JNB, "JNB", 81, 0);
     for (int k = 1; k <= 8; ++k) NCOMP[k] = 0;
 }
 
 void read_bond_section() {
+    Growing line_buffer("BNAMIN");
     for (;;) {
         ElementLine e = read_element_line();
         if (e.end) break;

@@ -30,6 +30,7 @@ struct Solver {
     std::set<int> one_open;  // junctions with exactly one open variable
 
     void determine(int u, int line) {
+        Growing growing("IB");  // the queue of determined, unpropagated variables
         IA[u] = 1;
         IAD[u] = line;
         ++determined;
@@ -58,16 +59,19 @@ struct Solver {
 
     void setup() {
         V = 2 * NBOND;
-        grow(IA, V);
-        grow(IB, V);
-        grow(IAD, V);
+        grow(IA, "IA", V);
+        grow(IB, "IB", V);
+        grow(IAD, "IAD", V);
+        // The indexes carry the names of the tables they index.
+        Growing relations("IS");
         by_cause.assign(static_cast<size_t>(V) + 1, {});
         by_effect.assign(static_cast<size_t>(V) + 1, {});
-        junctions_of.assign(static_cast<size_t>(V) + 1, {});
         for (int r = 1; r <= NREL; ++r) {
             by_cause[IS[r]].push_back(r);
             by_effect[ID[r]].push_back(r);
         }
+        Growing junctions("IVN");
+        junctions_of.assign(static_cast<size_t>(V) + 1, {});
         open_count.assign(static_cast<size_t>(NJUN) + 1, 0);
         for (int j = 1; j <= NJUN; ++j) {
             for (int i = 1; i <= JNB[j]; ++i) {
@@ -77,6 +81,7 @@ struct Solver {
             }
             if (open_count[j] == 1) one_open.insert(j);
         }
+        Growing queue("IB");
         for (int v = 1; v <= V; ++v) {
             if (IA[v] == 1) {
                 ++determined;
@@ -91,6 +96,7 @@ struct Solver {
         for (int i = 1; i <= JNB[j]; ++i)
             if (IA[IVN[j][i]] == 0) open_at = i;
         const int s = ISG[j][open_at];
+        Growing growing("SOL0");
         std::string sum = "(";
         bool first = true;
         for (int i = 1; i <= JNB[j]; ++i) {
@@ -117,8 +123,10 @@ struct Solver {
                 fail();
             }
             const int v = *ready.begin();
+            Growing known("SOL0");
             read_expression(IAD[v]);
             const std::string e = EX0;
+            Growing relation("SOL1");
             for (int r : by_cause[v]) {
                 const int target = ID[r];
                 if (IA[target] != 0) continue;
@@ -154,9 +162,11 @@ struct Solver {
 }  // namespace
 
 void solve_variables() {
+    Growing work_buffer("SOL0");
     EX0.clear();
     Solver solver;
     solver.run();
+    Growing listing("LINE0");
     say(" *** SOLUTIONS OF VARIABLES ***\n");
     for (int v = 1; v <= solver.V; ++v) {
         const std::string& x = expression(IAD[v]);

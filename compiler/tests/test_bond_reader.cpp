@@ -16,6 +16,9 @@ struct ListingCase {
     std::string sysvar;    // sysvar.txt, LF shown
 };
 
+// Shown by its name in test output instead of its bytes.
+void PrintTo(const ListingCase& c, std::ostream* os) { *os << c.name; }
+
 const std::string HEAD = std::string(BANNER) + "process1\nprocess2\n";
 
 std::vector<ListingCase> listing_cases() {
@@ -263,6 +266,9 @@ struct ErrorCase {
     std::string out;      // whole stdout
     std::string scratch;  // LF shown
 };
+
+// Shown by its name in test output instead of its bytes.
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<ErrorCase> error_cases() {
     const std::string p1 = std::string(BANNER) + "process1\n";

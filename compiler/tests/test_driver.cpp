@@ -4,6 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
 #include <sstream>
 
 #include "compile_runs.h"
@@ -13,6 +18,7 @@ using namespace cvork2_test;
 
 namespace {
 
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -25,6 +31,9 @@ struct KeywordCase {
     std::string keywords;
     std::string processes;  // the processN lines printed
 };
+
+// Shown by its name in test output instead of its bytes.
+void PrintTo(const KeywordCase& c, std::ostream* os) { *os << c.name; }
 
 // The model file holds exactly the sections of the phases that run.
 std::string model_for(const KeywordCase& c) {
@@ -327,6 +336,26 @@ TEST(WorkFiles, TextModeWritesCrLfAndKeepsOtherBytes) {
     EXPECT_EQ(cvork2::unit_file(11), nullptr);
 }
 
+// The table named for an allocation failure: the innermost scope that named
+// one, kept when an exception leaves it, the enclosing one after a normal end.
+TEST(AllocationFailure, NamesTheInnermostTableTheExceptionLeft) {
+    cvork2::reset_compiler_state();
+    {
+        cvork2::Growing outer("IAD");
+        { cvork2::Growing inner("SOL0"); }
+        EXPECT_STREQ(cvork2::growing_table(), "IAD");
+    }
+    try {
+        cvork2::Growing outer("IAD");
+        cvork2::Growing inner("SOL0");
+        throw std::bad_alloc();
+    } catch (const std::bad_alloc&) {
+        EXPECT_STREQ(cvork2::growing_table(), "SOL0");
+    }
+    cvork2::reset_compiler_state();
+    EXPECT_STREQ(cvork2::growing_table(), "LINE");
+}
+
 #ifdef CVORK2_BINARY
 TEST(CompilerEndToEnd, BinaryCompilesTheRcModel) {
     RunResult r = run_binary({{"temp.VRK", RC_MODEL}});
@@ -363,6 +392,116 @@ TEST(CompilerEndToEnd, BinaryEndsWithStatusOneWhenTheCSourceIsLost) {
     EXPECT_EQ(out, RC_OUT + " *** FILE NOT WRITTEN: temp.c ***\n");
     EXPECT_FALSE(fs::exists("VRK_ERROR"));
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CVORK2_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CVORK2_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// Junction pairs joined by two bonds each, `levels` times, between an effort
+// source and a resistor: the 0-junction passes the effort of its inflow to both
+// outflows, the 1-junction sums the two, so every level doubles the efforts;
+// the flows, summed back towards the source, double again. The OUT line and
+// the resistor's feedback line name a variable of bond 1: its flow is the
+// longest expression.
+std::string doubling_chain(int levels, const std::string& output, const std::string& feedback) {
+    auto field = [](const std::string& text) { return " " + text + std::string(5 - text.size(), ' '); };
+    std::string m = "BOND SYMBOL OUT DEFIN PARM INIT\r\nSE1   " + field("1") + "\n";
+    int in = 1, last = 1;
+    for (int level = 0; level < levels; ++level) {
+        const std::string b = std::to_string(in), a = std::to_string(last + 1), c = std::to_string(last + 2),
+                          d = std::to_string(last + 3);
+        m += "ZJ    " + field("-" + b) + field(a) + field(c) + "\n";
+        m += "OJ    " + field("-" + a) + field("-" + c) + field(d) + "\n";
+        in = last += 3;
+    }
+    m += "RE1   " + field(std::to_string(in)) + "\n/\n";
+    m += "BC: P     " + output + "\n/\n";
+    m += "SE1\nE=1.0;\nEOD\nRE1\nFB: x      " + feedback + "\nR=Z*x;\nEOD\n/\n";
+    return m + " 0.0 1.0 0.01 10\n/\n";
+}
+
+// Runs the binary in the current directory with its address space limited to
+// `limit` bytes; stdout and stderr go to `output`. The exit status, or -1 when
+// it did not exit normally (killed by a signal, an abort).
+int run_binary_with_address_limit(rlim_t limit, std::string* output) {
+    const int fd = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const rlimit lowered{limit, limit};
+        if (setrlimit(RLIMIT_AS, &lowered) == 0 && dup2(fd, 1) == 1 && dup2(fd, 2) == 2)
+            execl(CVORK2_BINARY, CVORK2_BINARY, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fd);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    *output = read_file("stdout.txt");
+    fs::remove("stdout.txt");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct MemoryCase {
+    const char* name;
+    int levels;
+    const char* output;    // the OUT line's kind and bond
+    const char* feedback;  // the feedback line's kind and bond
+    rlim_t mebibytes;      // the address-space limit
+    const char* end;       // the last lines printed
+    const char* proto2;    // what the prototype file holds by then
+};
+
+// Shown by its name in test output instead of its bytes.
+void PrintTo(const MemoryCase& c, std::ostream* os) { *os << c.name; }
+
+class ExhaustedMemory : public ::testing::TestWithParam<MemoryCase> {};
+
+// The run ends as at every error, naming what could not grow: the junction sum
+// of the solver; the statement joined from a power's two expressions of the
+// OUT phase or of a feedback line. The limits lie amid the ranges that reach
+// each phase (the binary's own use of memory decides where they are).
+TEST_P(ExhaustedMemory, EndsWithStatusOneAndFlushesTheFiles) {
+#ifdef CVORK2_ADDRESS_SANITIZER
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+    const MemoryCase& c = GetParam();
+    ScratchDir dir;
+    dir.write("temp.VRK", doubling_chain(c.levels, c.output, c.feedback));
+    std::string out;
+    EXPECT_EQ(run_binary_with_address_limit(c.mebibytes << 20, &out), 1);
+    // Only the ends are compared: the listing between holds the long expressions.
+    auto last = [](const std::string& text, size_t n) { return text.substr(text.size() - std::min(n, text.size())); };
+    const std::string start = std::string(BANNER) + "process1\nprocess2\nSE\nZJ\nOJ\n";
+    EXPECT_EQ(out.substr(0, start.size()), start);
+    EXPECT_EQ(last(out, std::strlen(c.end)), c.end);
+    EXPECT_EQ(out.find("terminate"), std::string::npos);
+    // SCRATCH holds whole expressions up to the last one made.
+    const std::string scratch = read_file("SCRATCH");
+    EXPECT_GT(scratch.size(), size_t{1} << 20);
+    EXPECT_EQ(last(scratch, 3), ")\r\n");
+    EXPECT_EQ(std::count(scratch.begin(), scratch.end(), '('), std::count(scratch.begin(), scratch.end(), ')'));
+    EXPECT_EQ(read_file("proto2"), c.proto2);
+    EXPECT_FALSE(fs::exists("VRK_ERROR"));
+    EXPECT_FALSE(fs::exists("temp.c"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, ExhaustedMemory,
+    ::testing::Values(
+        // 76 bonds: the efforts alone need far more than 128 MiB.
+        MemoryCase{"Solver", 25, "EF1", "EF1", 128,
+                   "     NO.   1 ** EF(  1) : INPUT VARIABLE OF  SE1    ON BOND    1\n"
+                   "process3\nmalloc error in SOL0\n",
+                   ""},
+        MemoryCase{"OutputFunction", 11, "PW1", "EF1", 192, ")\nprocess4\nmalloc error in STATEMENT\n",
+                   "void DOUT();\r\n"},
+        MemoryCase{"Definitions", 11, "EF1", "PW1", 192, "process4\nprocess5\nSE\nRE\nmalloc error in STATEMENT\n",
+                   "void DOUT();\r\ndouble E1();\r\ndouble R1(double J,double Z);\r\n"}),
+    [](const ::testing::TestParamInfo<MemoryCase>& info) { return std::string(info.param.name); });
 
 TEST(CompilerEndToEnd, ExampleModelsCompileWithTheirKeywords) {
     for (const char* name : {"rc.VRK"}) {

@@ -103,6 +103,9 @@ struct Example {
     std::function<std::vector<double>(double)> exact;
 };
 
+// Shown by its name in test output instead of its bytes.
+void PrintTo(const Example& c, std::ostream* os) { *os << c.name; }
+
 std::vector<Example> examples() {
     std::vector<Example> list;
     // C = 0.5, R = 2, q(0) = 1: q = exp(-t), dissipated energy 1 - exp(-2t).

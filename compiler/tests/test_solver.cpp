@@ -70,6 +70,9 @@ struct SolverCase {
     int status;
 };
 
+// Shown by its name in test output instead of its bytes.
+void PrintTo(const SolverCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<SolverCase> solver_cases() {
     return {
         {"MinimalSeRCI", "SE1    1\nRE1    2\nCI1    3\nII1    4\nOJ     -1    2     3     4\n",
