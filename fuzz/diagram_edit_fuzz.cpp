@@ -190,8 +190,10 @@ std::string Encoded(const char* when) {
 
 }  // namespace
 
-// Fontconfig, which the window's fonts load, keeps blocks it never frees.
+// Fontconfig, which the window's fonts load, keeps blocks it never frees; the
+// leak checks of new inputs say nothing of them.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::string pattern = (std::filesystem::temp_directory_path() / "diagram-edit-fuzz-XXXXXX").string();
