@@ -238,6 +238,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Script script(data + 1, n);
     for (int op = 1; !script.Done(); ++op) {
         Operate(script);
+        // The window's events between two of the user's, as the message loop runs them.
+        QApplication::processEvents();
         if (!TablesConsistent(&why)) Fail("operation " + std::to_string(op) + " breaks the tables' promises: " + why);
     }
 
