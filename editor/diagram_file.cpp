@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
 std::string g_diagramFileName;
 
@@ -68,8 +67,9 @@ bool ReadTokenValue(TokenCursor& file, bool allowMinus, long long& value) {
 // ---- the field order ----------------------------------------------------------------------
 // One walk over the fields serves writing and reading, so both keep the same
 // order. Int/Text/Flag move one field; Count moves a count and keeps it within
-// its capacity; Check states what only a file read needs proving; Slot gives
-// the record i of a table (the reader appends it).
+// its capacity (the records that follow are read into tables of that size);
+// Slot gives the record i of a table (the reader appends it). What the values
+// must promise of each other is checked over the whole tables (TablesConsistent).
 
 class Writer {
  public:
@@ -78,7 +78,6 @@ class Writer {
   // Check boxes and strokes: 1 only for a stored 1.
   bool Flag(const int& v) { return Int(v == 1 ? 1 : 0); }
   bool Count(const int& v, int capacity) { return v >= 0 && v <= capacity && Int(v); }
-  bool Check(bool) { return true; }
   template <std::size_t N>
   bool Text(const char (&field)[N]) {
     return WriteStringField(file, TextOf(field));
@@ -103,7 +102,6 @@ class Reader {
     return true;
   }
   bool Count(int& v, int capacity) { return Int(v) && v >= 0 && v <= capacity; }
-  bool Check(bool ok) { return ok; }
   template <std::size_t N>
   bool Text(char (&field)[N]) {
     return ReadStringField(cursor_, field, N);
@@ -118,25 +116,13 @@ class Reader {
   TokenCursor cursor_;
 };
 
-bool InRange(int v, int count) { return v >= 0 && v < count; }
-
-// A per-kind counter is the highest number given so far; placing an element may
-// give counter + 1. (An integer token holds at most 8 digits, so of the two
-// bounds only the lower one can be met by a file.)
-bool CounterUsable(int counter) { return counter >= 0 && counter < std::numeric_limits<int>::max(); }
-
 template <class IO, class Element>
-bool WalkElement(IO& io, Element& e, int elementCount, int bondCount) {
-  if (!io.Int(e.kind) || !io.Check(InRange(e.kind, kKindCount))) return false;
-  if (!io.Int(e.number) || !io.Int(e.width) || !io.Int(e.height)) return false;
+bool WalkElement(IO& io, Element& e) {
+  if (!io.Int(e.kind) || !io.Int(e.number) || !io.Int(e.width) || !io.Int(e.height)) return false;
   if (!io.Int(e.box.left) || !io.Int(e.box.top) || !io.Int(e.box.right) || !io.Int(e.box.bottom)) return false;
   for (int s = 0; s < kPortSides; ++s) {
     if (!io.Int(e.portBond[s]) || !io.Int(e.portInUse[s]) || !io.Int(e.portPartner[s]) ||
         !io.Int(e.portIsHead[s]))
-      return false;
-    // A side in use names a bond and an element of this diagram.
-    if (!io.Check(e.portInUse[s] == 0 ||
-                  (InRange(e.portBond[s], bondCount) && InRange(e.portPartner[s], elementCount))))
       return false;
   }
   if (!io.Int(e.numbered)) return false;
@@ -157,11 +143,8 @@ bool WalkElement(IO& io, Element& e, int elementCount, int bondCount) {
 }
 
 template <class IO, class Bond>
-bool WalkBond(IO& io, Bond& b, int elementCount) {
+bool WalkBond(IO& io, Bond& b) {
   if (!io.Int(b.headElement) || !io.Int(b.tailElement) || !io.Int(b.headSide) || !io.Int(b.tailSide)) return false;
-  if (!io.Check(InRange(b.headElement, elementCount) && InRange(b.tailElement, elementCount) &&
-                InRange(b.headSide, kPortSides) && InRange(b.tailSide, kPortSides)))
-    return false;
   for (auto& p : b.hitPolygon)
     if (!io.Int(p.x) || !io.Int(p.y)) return false;
   for (auto& r : b.reserved)
@@ -179,11 +162,11 @@ bool WalkDiagram(IO& io, Diagram& d) {
   int outputCount = static_cast<int>(d.outputs.size());
   if (!io.Count(elementCount, kMaxElements) || !io.Count(bondCount, kMaxBonds)) return false;
   for (auto& counter : d.kindCounters)
-    if (!io.Int(counter) || !io.Check(CounterUsable(counter))) return false;
+    if (!io.Int(counter)) return false;
   for (int i = 0; i < elementCount; ++i)
-    if (!WalkElement(io, io.Slot(d.elements, i), elementCount, bondCount)) return false;
+    if (!WalkElement(io, io.Slot(d.elements, i))) return false;
   for (int k = 0; k < bondCount; ++k)
-    if (!WalkBond(io, io.Slot(d.bonds, k), elementCount)) return false;
+    if (!WalkBond(io, io.Slot(d.bonds, k))) return false;
   if (!io.Text(d.numeric.startTime) || !io.Text(d.numeric.endTime) || !io.Text(d.numeric.timeStep) ||
       !io.Text(d.numeric.outputPoints))
     return false;
@@ -193,6 +176,13 @@ bool WalkDiagram(IO& io, Diagram& d) {
     if (!io.Text(o.kindName) || !io.Text(o.bondText)) return false;
   }
   return true;
+}
+
+// The tables of a diagram keep their promises: the same checks as of the document's.
+bool Consistent(const DiagramContent& d) {
+  const TablesView tables{d.elements.data(), static_cast<int>(d.elements.size()), d.bonds.data(),
+                          static_cast<int>(d.bonds.size()), d.kindCounters, static_cast<int>(d.outputs.size())};
+  return TablesConsistent(tables, nullptr);
 }
 
 // ---- the document -----------------------------------------------------------------------
@@ -265,6 +255,9 @@ void TakeFileName(const ShowFileTitle& showTitle, const std::string& path) {
 // The document written to path whole: an existing file is replaced only by a
 // complete one.
 bool WriteDiagramFile(const std::string& path) {
+  // The tables as they stand, counts included: CurrentDiagram takes no more
+  // than the capacities.
+  if (!TablesConsistent(nullptr)) return false;
   std::string bytes;
   return EncodeDiagram(CurrentDiagram(), bytes) && plat::fs::WriteFileAtomic(path, bytes);
 }
@@ -330,6 +323,8 @@ DiagramContent CurrentDiagram() {
 }
 
 bool EncodeDiagram(const DiagramContent& diagram, std::string& file) {
+  // Never a file that reading would refuse.
+  if (!Consistent(diagram)) return false;
   Writer writer;
   if (!WalkDiagram(writer, diagram)) return false;
   file = std::move(writer.file);
@@ -339,7 +334,7 @@ bool EncodeDiagram(const DiagramContent& diagram, std::string& file) {
 bool DecodeDiagram(const char* data, std::size_t size, DiagramContent& diagram) {
   diagram = DiagramContent{};
   Reader reader(data, size);
-  return WalkDiagram(reader, diagram);
+  return WalkDiagram(reader, diagram) && Consistent(diagram);
 }
 
 // ---- operations ---------------------------------------------------------------------------

@@ -64,15 +64,17 @@ bool ReadStringField(TokenCursor& file, char* field, std::size_t capacity);
 // ---- whole diagrams -----------------------------------------------------------------------
 // The saved part of the current document.
 DiagramContent CurrentDiagram();
-// The file bytes of a diagram. False when a count exceeds its capacity or an
-// integer does not fit a token.
+// The file bytes of a diagram. False when its tables break their promises
+// (TablesConsistent: a file that reading would refuse), a count exceeds its
+// capacity or an integer does not fit a token.
 bool EncodeDiagram(const DiagramContent& diagram, std::string& file);
 // Reads a whole diagram. False, with `diagram` unspecified, when the data is
-// malformed, ends early, has a count outside its capacity, a per-kind counter
-// that is negative or whose next number would overflow, a text longer than
-// its field, a kind outside 0..8, a side in use whose bond or partner is not
-// in the diagram, or a bond whose end or side is out of range. Bytes after the
-// output list are ignored. Check boxes and strokes read non-zero as 1.
+// malformed, ends early, has a count outside its capacity or a text longer than
+// its field, or when the tables it holds break their promises
+// (TablesConsistent: a per-kind counter negative, a kind outside 0..8, a side
+// and a bond that do not name each other, a box beyond what a file holds, ...).
+// Bytes after the output list are ignored. Check boxes and strokes read
+// non-zero as 1.
 bool DecodeDiagram(const char* data, std::size_t size, DiagramContent& diagram);
 
 // ---- operations ---------------------------------------------------------------------------
@@ -93,4 +95,6 @@ int OpenDiagram(QWidget* window, plat::ClientView* view = nullptr, const ShowFil
 int SaveDiagramAs(QWidget* window, const ShowFileTitle& showTitle = {});
 // Writes the document to the current file name, or reports as above that it
 // cannot; with no current name it saves as. 1 = written.
+// Both write only tables that keep their promises (TablesConsistent); broken
+// ones are reported as a file that cannot be written.
 int SaveDiagram(QWidget* window, const ShowFileTitle& showTitle = {});

@@ -345,54 +345,69 @@ bool Fault(std::string* why, const std::string& what) {
   return false;
 }
 
-std::string ElementSide(int i, int s) { return "element " + std::to_string(i) + " side " + std::to_string(s); }
+std::string ElementName(int i) { return "element " + std::to_string(i); }
+std::string ElementSide(int i, int s) { return ElementName(i) + " side " + std::to_string(s); }
 std::string BondName(int k) { return "bond " + std::to_string(k); }
 
 }  // namespace
 
-bool TablesInRange(std::string* why) {
+TablesView DocumentTables() {
   const DiagramDocument& d = g_document;
-  if (g_elementCount < 0 || g_elementCount > kMaxElements) return Fault(why, "element count out of range");
-  if (g_bondCount < 0 || g_bondCount > kMaxBonds) return Fault(why, "bond count out of range");
-  if (d.outputCount < 0 || d.outputCount > kMaxOutputVariables) return Fault(why, "output count out of range");
+  return TablesView{d.elements, g_elementCount, d.bonds, g_bondCount, g_kindCounters, d.outputCount};
+}
+
+namespace {
+
+bool InCount(int i, int count) { return i >= 0 && i < count; }
+
+// The box, its ports and the outline of any bond at it are integers a file holds.
+bool BoxWithinFile(const Rect& box) {
+  const auto fits = [](int v) { return v >= kMinFileInteger + kBondReach && v <= kMaxFileInteger - kBondReach; };
+  return fits(box.left) && fits(box.top) && fits(box.right) && fits(box.bottom);
+}
+
+}  // namespace
+
+bool TablesInRange(const TablesView& t, std::string* why) {
+  if (t.elementCount < 0 || t.elementCount > kMaxElements) return Fault(why, "element count out of range");
+  if (t.bondCount < 0 || t.bondCount > kMaxBonds) return Fault(why, "bond count out of range");
+  if (t.outputCount < 0 || t.outputCount > kMaxOutputVariables) return Fault(why, "output count out of range");
   for (int kind = 0; kind < kKindCount; ++kind) {
-    if (g_kindCounters[kind] < 0 || g_kindCounters[kind] == INT_MAX)
+    if (t.kindCounters[kind] < 0 || t.kindCounters[kind] == INT_MAX)
       return Fault(why, "counter of kind " + std::to_string(kind) + " out of range");
   }
-  for (int i = 0; i < g_elementCount; ++i) {
-    const ElementRecord& e = d.elements[i];
-    const std::string element = "element " + std::to_string(i);
-    if (e.kind < 0 || e.kind >= kKindCount) return Fault(why, element + ": kind out of range");
-    if (e.usedCount < 0 || e.usedCount > kMaxUsedVariables) return Fault(why, element + ": used count out of range");
+  for (int i = 0; i < t.elementCount; ++i) {
+    const ElementRecord& e = t.elements[i];
+    if (e.kind < 0 || e.kind >= kKindCount) return Fault(why, ElementName(i) + ": kind out of range");
+    if (e.usedCount < 0 || e.usedCount > kMaxUsedVariables)
+      return Fault(why, ElementName(i) + ": used count out of range");
     if (e.feedbackCount < 0 || e.feedbackCount > kMaxFeedbackVariables)
-      return Fault(why, element + ": feedback count out of range");
+      return Fault(why, ElementName(i) + ": feedback count out of range");
     for (int s = 0; s < kPortSides; ++s) {
       if (e.portInUse[s] == 0) continue;
-      if (!BondInUse(e.portBond[s])) return Fault(why, ElementSide(i, s) + ": bond not in use");
-      if (!ElementInUse(e.portPartner[s])) return Fault(why, ElementSide(i, s) + ": partner not in use");
+      if (!InCount(e.portBond[s], t.bondCount)) return Fault(why, ElementSide(i, s) + ": bond not in use");
+      if (!InCount(e.portPartner[s], t.elementCount)) return Fault(why, ElementSide(i, s) + ": partner not in use");
     }
   }
-  for (int k = 0; k < g_bondCount; ++k) {
-    const BondRecord& b = d.bonds[k];
-    if (!ElementInUse(b.tailElement) || !ElementInUse(b.headElement))
+  for (int k = 0; k < t.bondCount; ++k) {
+    const BondRecord& b = t.bonds[k];
+    if (!InCount(b.tailElement, t.elementCount) || !InCount(b.headElement, t.elementCount))
       return Fault(why, BondName(k) + ": end not in use");
     if (!IsSide(b.tailSide) || !IsSide(b.headSide)) return Fault(why, BondName(k) + ": side out of range");
   }
   return true;
 }
 
-bool TablesConsistent(std::string* why) {
-  if (!TablesInRange(why)) return false;
-  const DiagramDocument& d = g_document;
-  for (int i = 0; i < g_elementCount; ++i) {
-    const ElementRecord& e = d.elements[i];
-    const std::string element = "element " + std::to_string(i);
+bool TablesConsistent(const TablesView& t, std::string* why) {
+  if (!TablesInRange(t, why)) return false;
+  for (int i = 0; i < t.elementCount; ++i) {
+    const ElementRecord& e = t.elements[i];
     int sidesInUse = 0;
     for (int s = 0; s < kPortSides; ++s) {
       if (e.portInUse[s] == 0) continue;
       if (e.portInUse[s] != 1) return Fault(why, ElementSide(i, s) + ": in-use flag neither 0 nor 1");
       ++sidesInUse;
-      const BondRecord& b = d.bonds[e.portBond[s]];
+      const BondRecord& b = t.bonds[e.portBond[s]];
       if (e.portIsHead[s] != 0 && e.portIsHead[s] != 1)
         return Fault(why, ElementSide(i, s) + ": head flag neither 0 nor 1");
       const bool head = e.portIsHead[s] == 1;
@@ -401,27 +416,31 @@ bool TablesConsistent(std::string* why) {
       if ((head ? b.tailElement : b.headElement) != e.portPartner[s])
         return Fault(why, ElementSide(i, s) + ": partner is not the bond's other end");
     }
-    if (e.kind <= kKindSF && sidesInUse > 1) return Fault(why, element + ": a one-port with more than one bond");
-    if (e.numbered != (e.kind < g_numberedKinds ? 1 : 0)) return Fault(why, element + ": numbered flag");
-    if (e.number < 1 || e.number > g_kindCounters[e.kind]) return Fault(why, element + ": number out of range");
+    if (e.kind <= kKindSF && sidesInUse > 1) return Fault(why, ElementName(i) + ": a one-port with more than one bond");
+    if (e.numbered != (e.kind < g_numberedKinds ? 1 : 0)) return Fault(why, ElementName(i) + ": numbered flag");
+    if (e.number < 1 || e.number > t.kindCounters[e.kind]) return Fault(why, ElementName(i) + ": number out of range");
     for (int j = 0; j < i; ++j) {
-      if (d.elements[j].kind == e.kind && d.elements[j].number == e.number)
-        return Fault(why, element + ": number taken by element " + std::to_string(j));
+      if (t.elements[j].kind == e.kind && t.elements[j].number == e.number)
+        return Fault(why, ElementName(i) + ": number taken by element " + std::to_string(j));
     }
     if (e.height != g_fontHeight || e.box.right != e.box.left + e.width || e.box.bottom != e.box.top + e.height)
-      return Fault(why, element + ": box is not its width and height");
+      return Fault(why, ElementName(i) + ": box is not its width and height");
+    if (!BoxWithinFile(e.box)) return Fault(why, ElementName(i) + ": box beyond what a file holds");
   }
-  for (int k = 0; k < g_bondCount; ++k) {
-    const BondRecord& b = d.bonds[k];
+  for (int k = 0; k < t.bondCount; ++k) {
+    const BondRecord& b = t.bonds[k];
     if (b.tailElement == b.headElement) return Fault(why, BondName(k) + ": both ends on one element");
-    const ElementRecord& t = d.elements[b.tailElement];
-    const ElementRecord& h = d.elements[b.headElement];
-    if (t.portInUse[b.tailSide] != 1 || t.portBond[b.tailSide] != k || t.portIsHead[b.tailSide] != 0)
+    const ElementRecord& tail = t.elements[b.tailElement];
+    const ElementRecord& head = t.elements[b.headElement];
+    if (tail.portInUse[b.tailSide] != 1 || tail.portBond[b.tailSide] != k || tail.portIsHead[b.tailSide] != 0)
       return Fault(why, BondName(k) + ": the tail's side does not name it");
-    if (h.portInUse[b.headSide] != 1 || h.portBond[b.headSide] != k || h.portIsHead[b.headSide] != 1)
+    if (head.portInUse[b.headSide] != 1 || head.portBond[b.headSide] != k || head.portIsHead[b.headSide] != 1)
       return Fault(why, BondName(k) + ": the head's side does not name it");
-    if (t.kind < kKindZeroJunction && h.kind < kKindZeroJunction)
+    if (tail.kind < kKindZeroJunction && head.kind < kKindZeroJunction)
       return Fault(why, BondName(k) + ": no junction at either end");
   }
   return true;
 }
+
+bool TablesInRange(std::string* why) { return TablesInRange(DocumentTables(), why); }
+bool TablesConsistent(std::string* why) { return TablesConsistent(DocumentTables(), why); }

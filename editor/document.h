@@ -252,13 +252,34 @@ void ClearTables();
 void ReplaceTables(const std::vector<ElementRecord>& elements, const std::vector<BondRecord>& bonds,
                    const int (&kindCounters)[kKindCount]);
 
+// The element and bond tables with their counts, wherever they are held: the
+// document's, or a diagram read from a file before it replaces them.
+struct TablesView {
+  const ElementRecord* elements;
+  int elementCount;
+  const BondRecord* bonds;
+  int bondCount;
+  const int* kindCounters;  // kKindCount entries
+  int outputCount;
+};
+// The document's tables.
+TablesView DocumentTables();
+
+// Every integer of a diagram file is one token whose text "%d " is at most 9
+// characters long.
+inline constexpr int kMinFileInteger = -9999999;
+inline constexpr int kMaxFileInteger = 99999999;
+// How far beyond an element's box its bonds reach: a port lies 5 pixels beside
+// the box, the corners of a bond's hit outline less than 10 beside the port.
+inline constexpr int kBondReach = 16;
+
 // What the diagram reader checks of a file, over the tables: every count
 // within its capacity, every per-kind counter usable for the next number, every
 // kind 0 to 8, every side marked in use naming a bond and a partner in use,
 // every bond's ends in use with sides 0 to 7, the variable and output counts
 // within theirs. Every index the editor follows from a record then stays in its
 // table. False with the first fault in *why (when why is given).
-bool TablesInRange(std::string* why);
+bool TablesInRange(const TablesView& tables, std::string* why);
 // TablesInRange, and what the records promise of the slots in use (slots at or
 // after a count, and the sides not in use, may hold anything):
 // - a side in use has flag 1, a head flag of 0 or 1, and names a bond whose end
@@ -269,5 +290,11 @@ bool TablesInRange(std::string* why);
 //   is a junction;
 // - numbered is 1 exactly for kinds 0 to 6; every number is from 1 up to the
 //   kind's counter and unique within the kind;
-// - the box is width x height with height g_fontHeight.
+// - the box is width x height with height g_fontHeight, and lies kBondReach
+//   inside the integers of a file, so that it, its ports and the outline of any
+//   bond at it are saved again.
+// The diagram file reads and writes only tables that keep these promises.
+bool TablesConsistent(const TablesView& tables, std::string* why);
+// The same checks of the document's tables.
+bool TablesInRange(std::string* why);
 bool TablesConsistent(std::string* why);

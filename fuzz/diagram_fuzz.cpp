@@ -1,11 +1,8 @@
 // libFuzzer target: each input is a diagram file, read from memory without a
-// window. A file the reader accepts must be written again, and what is written
-// must read back to a diagram that writes the very same bytes: nothing read is
-// lost on saving. Put into the tables as opening puts it, an accepted file
-// keeps every index the editor follows inside the tables (TablesInRange); the
-// reader takes cross-references as a file holds them, so the records' promises
-// (TablesConsistent) must hold for the copy read back exactly when they held
-// for the file.
+// window. A file the reader accepts keeps the records' promises, also once it
+// is put into the tables as opening puts it (TablesConsistent); it must be
+// written again, and what is written must read back to a diagram that writes
+// the very same bytes: nothing read is lost on saving.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,15 +14,17 @@
 
 namespace {
 
-// The diagram in the tables; whether they then keep the records' promises.
-bool InstallAndCheck(const DiagramContent& diagram) {
+void Fail(const char* what, const std::string& why = std::string()) {
+    std::fprintf(stderr, "%s %s\n", what, why.c_str());
+    std::abort();
+}
+
+// The diagram in the tables, where it must keep the records' promises.
+void InstallAndCheck(const DiagramContent& diagram) {
     ReplaceTables(diagram.elements, diagram.bonds, diagram.kindCounters);
+    g_document.outputCount = static_cast<int>(diagram.outputs.size());
     std::string why;
-    if (!TablesInRange(&why)) {
-        std::fprintf(stderr, "an accepted file leaves the tables out of range: %s\n", why.c_str());
-        std::abort();
-    }
-    return TablesConsistent(nullptr);
+    if (!TablesConsistent(&why)) Fail("an accepted file breaks the tables' promises:", why);
 }
 
 }  // namespace
@@ -33,13 +32,13 @@ bool InstallAndCheck(const DiagramContent& diagram) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DiagramContent diagram;
     if (!DecodeDiagram(reinterpret_cast<const char*>(data), size, diagram)) return 0;
-    const bool consistent = InstallAndCheck(diagram);
+    InstallAndCheck(diagram);
     std::string saved;
-    if (!EncodeDiagram(diagram, saved)) std::abort();
+    if (!EncodeDiagram(diagram, saved)) Fail("an accepted file cannot be written");
     DiagramContent reread;
-    if (!DecodeDiagram(saved.data(), saved.size(), reread)) std::abort();
-    if (InstallAndCheck(reread) != consistent) std::abort();
+    if (!DecodeDiagram(saved.data(), saved.size(), reread)) Fail("a written file is refused");
+    InstallAndCheck(reread);
     std::string again;
-    if (!EncodeDiagram(reread, again) || again != saved) std::abort();
+    if (!EncodeDiagram(reread, again) || again != saved) Fail("a file read back writes other bytes");
     return 0;
 }

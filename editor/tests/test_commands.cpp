@@ -291,6 +291,68 @@ TEST_F(Commands, SaveAndSaveAsSetTheFlagOnlyWhenWritten) {
   }
 }
 
+// SE1 and a 1-junction joined by one bond that neither side marks in use: a
+// file of it is refused; and should the tables ever hold it, deleting either
+// element leaves tables that Save refuses to write (the junction's deletion a
+// bond ending on no element, SE1's a bond from the junction to itself), never
+// a file that Open would refuse.
+TEST_F(Commands, ABondNoSideNamesIsNeitherOpenedNorSaved) {
+  const int se = testdoc::AddElement(kKindSE, 1, 100, 200, 45);
+  const int j = testdoc::AddElement(kKindOneJunction, 1, 300, 200, 15);
+  testdoc::AddBond(se, 4, j);
+  files_.Answer("two.VRD");
+  window_->OnCommand(kMenuSaveAs);
+  ASSERT_EQ(g_documentSaved, 1);
+  const std::string good = ReadFileBytes(Path("two.VRD"));
+
+  // The file with both sides of the bond marked free (bond, in use, partner, head flag).
+  auto side = [](int bond, int inUse, int partner, int head) {
+    return IntToken(bond) + IntToken(inUse) + IntToken(partner) + IntToken(head);
+  };
+  std::string damaged = good;
+  for (const auto& [from, to] : {std::pair{side(0, 1, j, 0), side(0, 0, j, 0)},
+                                 std::pair{side(0, 1, se, 1), side(0, 0, se, 1)}}) {
+    const std::size_t at = damaged.find(from);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(damaged.find(from, at + 1), std::string::npos);
+    damaged.replace(at, from.size(), to);
+  }
+  WriteFileBytes(Path("damaged.VRD"), damaged);
+  files_.Answer("damaged.VRD");
+  window_->OnCommand(kMenuOpen);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, kReadError);
+  EXPECT_EQ(Encoded(), good);
+
+  for (const int deleted : {j, se}) {
+    SCOPED_TRACE(deleted);
+    files_.Answer("two.VRD");
+    window_->OnCommand(kMenuOpen);
+    ASSERT_EQ(g_documentSaved, 1);
+    g_document.elements[se].portInUse[4] = 0;
+    g_document.elements[j].portInUse[0] = 0;
+    window_->OnCommand(kToolSelect);
+    const Point centre = testdoc::Centre(deleted);
+    window_->OnLButtonDown(centre.x, centre.y);
+    window_->OnLButtonUp(centre.x, centre.y);
+    window_->OnKeyDown(plat::VK_DELETE);
+    ASSERT_EQ(g_elementCount, 1);
+    ASSERT_EQ(g_bondCount, 1);
+    EXPECT_FALSE(TablesConsistent(nullptr));
+
+    plat::msgscript::Begin();
+    window_->OnCommand(kMenuSave);
+    EXPECT_EQ(Messages(), std::vector<std::string>{kSaveError});
+    EXPECT_EQ(g_documentSaved, 0);
+    EXPECT_EQ(ReadFileBytes(Path("two.VRD")), good);
+    g_documentSaved = 1;
+  }
+  // The file saved before still opens.
+  files_.Answer("two.VRD");
+  window_->OnCommand(kMenuOpen);
+  EXPECT_EQ(Encoded(), good);
+}
+
 // Save over the current file and Save As over another good file, each failing at every
 // step of the write.
 TEST_F(Commands, AFailedSaveKeepsTheFileTheCaptionTheNameAndTheFlag) {

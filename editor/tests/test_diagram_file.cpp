@@ -27,15 +27,8 @@ namespace {
 
 using ::testing::HasSubstr;
 
-// Tokens composed by hand: "%d " of T's length, then T.
-std::string I(int v) {
-  const std::string t = std::to_string(v) + " ";
-  return std::to_string(t.size()) + " " + t;
-}
-std::string S(const std::string& s) {
-  const std::string t = std::to_string(s.size()) + " ";
-  return std::to_string(t.size()) + " " + t + s;
-}
+std::string I(int v) { return IntToken(v); }
+std::string S(const std::string& s) { return TextToken(s); }
 
 // A token file with names on the tokens the cases change.
 struct TokenFile {
@@ -62,36 +55,70 @@ void AddEmptyTexts(TokenFile& f, int count) {
   for (int n = 0; n < count; ++n) f.Add(S(""));
 }
 
+// The first of the 0-junctions a hand file pairs up, and how many bonds join
+// each pair (junction a's side f to junction b's side f + 4).
+constexpr int kFirstPairedJunction = 2;
+constexpr int kBondsPerPair = 8;
+
+// Side s of 0-junction i in a hand file whose bonds after bond 0 join pairs of
+// 0-junctions: pair p (elements 2 + 2p and 3 + 2p) carries bonds 1 + 8p to 8 + 8p,
+// bond 1 + 8p + f from side f of the first to side f + 4 of the second.
+std::string PairedSide(int i, int s, int bonds) {
+  const int p = (i - kFirstPairedJunction) / 2;
+  const bool first = (i - kFirstPairedJunction) % 2 == 0;
+  const int f = first ? s : OppositeSide(s);
+  const int k = 1 + kBondsPerPair * p + f;
+  if (k >= bonds) return I(0) + I(0) + I(-1) + I(0);
+  return I(k) + I(1) + I(first ? i + 1 : i - 1) + I(first ? 0 : 1);
+}
+
 // A 1-junction (element 0) whose side 4 carries bond 0 to C1 (element 1) on
-// its side 0, more 0-junctions up to `elements`, `bonds` copies of that bond,
-// `used` and `feedback` variables on C1, `outputs` outputs. C1's check boxes
-// are written 0, 1, 2, 3, 0, 0, 0, 0 and the first bond's stroke as 2; the
-// hit polygons hold nothing like the real ones.
+// its side 0, 0-junctions numbered 2 and up to `elements`, `bonds` bonds
+// (bonds after the first join pairs of 0-junctions, PairedSide), `used` and
+// `feedback` variables on C1, `outputs` outputs. C1's check boxes are written
+// 0, 1, 2, 3, 0, 0, 0, 0 and the first bond's stroke as 2; the hit polygons
+// hold nothing like the real ones.
 TokenFile HandFile(int elements = 2, int bonds = 1, int used = 1, int feedback = 1, int outputs = 1) {
   TokenFile f;
   f.Add(I(elements), "element count");
   f.Add(I(bonds), "bond count");
   f.Add(I(1), "C counter");
-  for (int c : {0, 0, 0, 0, 0, 0, 0}) f.Add(I(c));
+  f.Add(I(0) + I(0));
+  f.Add(I(0), "SE counter");
+  f.Add(I(0) + I(0) + I(0));
+  f.Add(I(std::max(elements - 1, 0)), "0-junction counter");
   f.Add(I(1), "1-junction counter");
   // Element 0: the 1-junction at (300, 185).
   f.Add(I(8), "kind");
-  f.Add(I(1) + I(15) + I(30) + I(300) + I(185) + I(315) + I(215));
-  AddFreeSides(f, 4);
+  f.Add(I(1) + I(15) + I(30));
+  f.Add(I(300), "junction left");
+  f.Add(I(185) + I(315) + I(215));
+  f.Add(I(0) + I(0) + I(-1) + I(0), "junction side 0");
+  AddFreeSides(f, 2);
+  f.Add(I(0) + I(0) + I(-1) + I(0), "junction side 3");
   f.Add(I(0), "side bond");
   f.Add(I(1), "side in use");
   f.Add(I(1), "side partner");
-  f.Add(I(0));
+  f.Add(I(0), "side head flag");
   AddFreeSides(f, 3);
-  f.Add(I(0));  // numbered
+  f.Add(I(0), "junction numbered");
   AddEmptyTexts(f, 4 + 8 + 2 + 1);
   for (int n = 0; n < 8; ++n) f.Add(I(0));
   f.Add(I(0) + I(0));
   // Element 1: C1 at (400, 185), bonded on its left side.
-  f.Add(I(0) + I(1) + I(30) + I(30) + I(400) + I(185) + I(430) + I(215));
-  f.Add(I(0) + I(1) + I(0) + I(1));
-  AddFreeSides(f, 7);
-  f.Add(I(1));
+  f.Add(I(0), "C kind");
+  f.Add(I(1), "C number");
+  f.Add(I(30), "C width");
+  f.Add(I(30));
+  f.Add(I(400), "C left");
+  f.Add(I(185));
+  f.Add(I(430), "C right");
+  f.Add(I(215));
+  f.Add(I(0) + I(1) + I(0) + I(1), "C side 0");
+  AddFreeSides(f, 3);
+  f.Add(I(0) + I(0) + I(-1) + I(0), "C side 4");
+  AddFreeSides(f, 3);
+  f.Add(I(1), "C numbered");
   f.Add(S("C1") + S("1.0E-3") + S("F") + S(J("容量")));
   AddEmptyTexts(f, 8 + 2);
   f.Add(S(J("Q = C1*E\r\n電荷 12")), "equation");
@@ -102,10 +129,10 @@ TokenFile HandFile(int elements = 2, int bonds = 1, int used = 1, int feedback =
   f.Add(I(feedback), "feedback count");
   for (int n = 0; n < used; ++n) f.Add(S(J("実数")) + S("x" + std::to_string(n)) + S(""));
   for (int n = 0; n < feedback; ++n) f.Add(S("v" + std::to_string(n)) + S("Flow") + S("1"));
-  for (int i = 2; i < elements; ++i) {
+  for (int i = kFirstPairedJunction; i < elements; ++i) {
     f.Add(I(7) + I(i) + I(15) + I(30) + I(60 * (i % 30)) + I(300 + 40 * (i / 30)) + I(60 * (i % 30) + 15) +
           I(330 + 40 * (i / 30)));
-    AddFreeSides(f, 8);
+    for (int s = 0; s < kPortSides; ++s) f.Add(PairedSide(i, s, bonds));
     f.Add(I(0));
     AddEmptyTexts(f, 4 + 8 + 2 + 1);
     for (int n = 0; n < 8 + 2; ++n) f.Add(I(0));
@@ -117,7 +144,11 @@ TokenFile HandFile(int elements = 2, int bonds = 1, int used = 1, int feedback =
       f.Add(I(0), "head side");
       f.Add(I(4), "tail side");
     } else {
-      f.Add(I(1) + I(0) + I(0) + I(4));
+      const int p = (k - 1) / kBondsPerPair;
+      const int side = (k - 1) % kBondsPerPair;
+      const int first = kFirstPairedJunction + 2 * p;
+      EXPECT_LT(first + 1, elements) << "bond " << k << " has no pair of junctions";
+      f.Add(I(first + 1) + I(first) + I(OppositeSide(side)) + I(side));
     }
     for (int n = 0; n < 8; ++n) f.Add(I(1));
     f.Add(I(0) + I(0) + I(5) + I(0));
@@ -386,7 +417,7 @@ TEST_F(DiagramFile, TheCapacitiesAreAcceptedAndOneMoreIsRefused) {
   };
   const Case cases[] = {
       {"elements", HandFile(500), HandFile(501)},
-      {"bonds", HandFile(2, 500), HandFile(2, 501)},
+      {"bonds", HandFile(128, 500), HandFile(128, 501)},
       {"used variables", HandFile(2, 1, 20), HandFile(2, 1, 21)},
       {"feedback variables", HandFile(2, 1, 1, 20), HandFile(2, 1, 1, 21)},
       {"outputs", HandFile(2, 1, 1, 1, 100), HandFile(2, 1, 1, 1, 101)},
@@ -426,49 +457,75 @@ TEST_F(DiagramFile, EveryDamageIsRefusedWithAMessageAndTheDiagramStays) {
   const std::string before = Encoded();
   const Rect firstBox = g_document.elements[0].box;
 
+  // Each case: tokens of the hand file replaced, by name.
+  using Changes = std::vector<std::pair<const char*, std::string>>;
   struct Case {
     const char* what;
-    const char* token;
-    std::string replacement;
+    Changes changes;
   };
+  const int farRight = kMaxFileInteger - kBondReach + 1;  // C1's right one beyond the limit
+  const int farLeft = kMinFileInteger + kBondReach - 1;
+  const std::string freeSide = I(0) + I(0) + I(-1) + I(0);
   const Case cases[] = {
-      {"a letter for a digit", "element count", "2 x "},
-      {"a first part of two digits", "element count", "10123456789 "},
-      {"a first part without its blank", "element count", "2x2 "},
-      {"a first part of 1", "element count", "1 2"},
-      {"a first part of 0", "element count", "0 2 "},
-      {"T without its closing blank", "element count", "2 22"},
-      {"a blank inside T", "element count", "4 1 2 "},
-      {"a plus sign", "element count", "3 +2 "},
-      {"a minus sign alone", "element count", "2 - "},
-      {"a negative element count", "element count", I(-1)},
-      {"a negative used count", "used count", I(-1)},
-      {"a negative feedback count", "feedback count", I(-1)},
-      {"a negative output count", "output count", I(-1)},
-      {"a negative C counter", "C counter", I(-5)},
-      {"a negative 1-junction counter", "1-junction counter", I(-1)},
-      {"a negative string length", "equation", "3 -1 "},
-      {"a zero byte inside a string", "equation", S(std::string("a\0b", 3))},
-      {"an initial name of 8 bytes", "initial name", S("DP123456")},
-      {"a time step of 20 bytes", "time step", S(std::string(20, '9'))},
-      {"a bond text of 5 bytes", "bond text", S("12345")},
-      {"kind 9", "kind", I(9)},
-      {"kind -1", "kind", I(-1)},
-      {"a side in use with bond 1 of 1", "side bond", I(1)},
-      {"a side in use with bond -1", "side bond", I(-1)},
-      {"a side in use with partner 2 of 2", "side partner", I(2)},
-      {"a side in use with partner -1", "side partner", I(-1)},
-      {"a side marked 2 with partner -1", "side partner", I(-1)},
-      {"head element 2 of 2", "head element", I(2)},
-      {"tail element -1", "tail element", I(-1)},
-      {"head side 8", "head side", I(8)},
-      {"tail side -1", "tail side", I(-1)},
+      {"a letter for a digit", {{"element count", "2 x "}}},
+      {"a first part of two digits", {{"element count", "10123456789 "}}},
+      {"a first part without its blank", {{"element count", "2x2 "}}},
+      {"a first part of 1", {{"element count", "1 2"}}},
+      {"a first part of 0", {{"element count", "0 2 "}}},
+      {"T without its closing blank", {{"element count", "2 22"}}},
+      {"a blank inside T", {{"element count", "4 1 2 "}}},
+      {"a plus sign", {{"element count", "3 +2 "}}},
+      {"a minus sign alone", {{"element count", "2 - "}}},
+      {"a negative element count", {{"element count", I(-1)}}},
+      {"a negative used count", {{"used count", I(-1)}}},
+      {"a negative feedback count", {{"feedback count", I(-1)}}},
+      {"a negative output count", {{"output count", I(-1)}}},
+      {"a negative C counter", {{"C counter", I(-5)}}},
+      {"a negative 1-junction counter", {{"1-junction counter", I(-1)}}},
+      {"a negative string length", {{"equation", "3 -1 "}}},
+      {"a zero byte inside a string", {{"equation", S(std::string("a\0b", 3))}}},
+      {"an initial name of 8 bytes", {{"initial name", S("DP123456")}}},
+      {"a time step of 20 bytes", {{"time step", S(std::string(20, '9'))}}},
+      {"a bond text of 5 bytes", {{"bond text", S("12345")}}},
+      {"kind 9", {{"kind", I(9)}}},
+      {"kind -1", {{"kind", I(-1)}}},
+      {"a side in use with bond 1 of 1", {{"side bond", I(1)}}},
+      {"a side in use with bond -1", {{"side bond", I(-1)}}},
+      {"a side in use with partner 2 of 2", {{"side partner", I(2)}}},
+      {"a side in use with partner -1", {{"side partner", I(-1)}}},
+      {"a side marked 2 with partner -1", {{"side in use", I(2)}, {"side partner", I(-1)}}},
+      {"head element 2 of 2", {{"head element", I(2)}}},
+      {"tail element -1", {{"tail element", I(-1)}}},
+      {"head side 8", {{"head side", I(8)}}},
+      {"tail side -1", {{"tail side", I(-1)}}},
+      // Cross-references that contradict each other.
+      {"a bond no side names", {{"side in use", I(0)}, {"C side 0", freeSide}}},
+      {"a bond whose tail side is free", {{"side in use", I(0)}}},
+      {"a bond whose head side is free", {{"C side 0", freeSide}}},
+      {"two sides naming one bond", {{"junction side 3", I(0) + I(1) + I(1) + I(0)}}},
+      {"a bond whose tail is its head",
+       {{"head element", I(0)}, {"junction side 0", I(0) + I(1) + I(0) + I(1)}, {"side partner", I(0)},
+        {"C side 0", freeSide}}},
+      {"a side naming a bond that ends on another side", {{"tail side", I(3)}}},
+      {"a side naming a bond that ends on another element", {{"C side 4", I(0) + I(1) + I(0) + I(1)}}},
+      {"a partner that is not the bond's other end", {{"side partner", I(0)}}},
+      {"a head flag turned over", {{"side head flag", I(1)}}},
+      {"an in-use flag of 2", {{"side in use", I(2)}}},
+      {"an in-use flag of -1", {{"side in use", I(-1)}}},
+      {"a head flag of 2", {{"side head flag", I(2)}}},
+      {"a junction marked numbered", {{"junction numbered", I(1)}}},
+      {"C1 not marked numbered", {{"C numbered", I(0)}}},
+      {"number 0", {{"C number", I(0)}}},
+      {"a number above its kind's counter", {{"C number", I(2)}}},
+      {"a number taken", {{"C kind", I(8)}, {"C numbered", I(0)}}},
+      {"a box wider than its element", {{"C right", I(431)}}},
+      {"a box no token can hold to its right", {{"C left", I(farRight - 30)}, {"C right", I(farRight)}}},
+      {"a box no token can hold to its left", {{"C left", I(farLeft)}, {"C right", I(farLeft + 30)}}},
   };
   std::vector<std::pair<std::string, std::string>> files;
   for (const Case& c : cases) {
     TokenFile f = HandFile();
-    f.Set(c.token, c.replacement);
-    if (std::string(c.what) == "a side marked 2 with partner -1") f.Set("side in use", I(2));
+    for (const auto& [token, replacement] : c.changes) f.Set(token, replacement);
     files.emplace_back(c.what, f.Bytes());
   }
   // Every file that ends early.
@@ -499,6 +556,28 @@ TEST_F(DiagramFile, EveryDamageIsRefusedWithAMessageAndTheDiagramStays) {
   // The case file itself is fine but for the damage.
   WriteFileBytes(Path("good.VRD"), whole);
   EXPECT_EQ(Open("good.VRD"), 1);
+}
+
+TEST_F(DiagramFile, BoxesAtTheLimitsOfATokenOpenAndSaveAgain) {
+  // C1 bonded on its left side, its box as far right or left as a file holds
+  // it: the recomputed outline of its bond is saved with it.
+  const int right = kMaxFileInteger - kBondReach;
+  const int left = kMinFileInteger + kBondReach;
+  const std::pair<int, int> boxes[] = {{right - 30, right}, {left, left + 30}};
+  for (const auto& [l, r] : boxes) {
+    SCOPED_TRACE(l);
+    TokenFile f = HandFile();
+    f.Set("C left", I(l));
+    f.Set("C right", I(r));
+    WriteFileBytes(Path("far.VRD"), f.Bytes());
+    ASSERT_EQ(Open("far.VRD"), 1);
+    EXPECT_EQ(g_document.elements[1].box.left, l);
+    const DiagramContent opened = CurrentDiagram();
+    ASSERT_EQ(SaveAs("far2.VRD"), 1);
+    Restart();
+    ASSERT_EQ(Open("far2.VRD"), 1);
+    ExpectSameRecords(opened, CurrentDiagram());
+  }
 }
 
 TEST_F(DiagramFile, AFileThatCannotBeReadIsRefused) {

@@ -47,6 +47,14 @@ class FileDialogScript {
   std::vector<Request> requests_;
 };
 
+// Tokens composed by hand: "%d " of T's length, then T ("%d " of the value, or
+// of the text's length followed by the text).
+inline std::string IntToken(int v) {
+  const std::string t = std::to_string(v) + " ";
+  return std::to_string(t.size()) + " " + t;
+}
+inline std::string TextToken(const std::string& s) { return IntToken(static_cast<int>(s.size())) + s; }
+
 // The file bytes of the current diagram.
 inline std::string Encoded() {
   std::string bytes;

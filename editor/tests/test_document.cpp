@@ -428,6 +428,12 @@ TEST_F(Tables, EveryBrokenPromiseIsNamed) {
        },
        true, "element 4: number taken by element 0"},
       {"a box wider than the element", [&] { e[1].box.right += 1; }, true, "element 1: box"},
+      {"a box beyond what a file holds",
+       [&] {
+         e[1].box.left = kMaxFileInteger - kBondReach - e[1].width + 1;
+         e[1].box.right = e[1].box.left + e[1].width;
+       },
+       true, "element 1: box beyond"},
       {"a height other than the font's", [&] { e[1].height = 20; e[1].box.bottom = e[1].box.top + 20; }, true,
        "element 1: box"},
   };
