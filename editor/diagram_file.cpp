@@ -340,11 +340,14 @@ bool DecodeDiagram(const char* data, std::size_t size, DiagramContent& diagram) 
 // ---- operations ---------------------------------------------------------------------------
 
 int OpenDiagram(QWidget* window, plat::ClientView* view, const ShowFileTitle& showTitle) {
+  const std::string previous = g_diagramFileName;
   const std::string path = AskForFile(window, true);
   if (path.empty()) return 0;
-  // Read whole and checked before anything of the open diagram changes.
+  // Read whole and checked before anything of the open diagram changes. A
+  // refused file leaves the diagram and its name as they were, as the caption shows.
   DiagramContent diagram;
   if (!ReadDiagramFile(path, diagram)) {
+    g_diagramFileName = previous;
     ShowError(window, QStringLiteral("ファイルを読み込めませんでした．"));
     return 0;
   }

@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,15 +121,56 @@ bool FollowLinks(const std::string& path, std::string* target) {
 // A name in dir for a file that is to replace name: hidden, recognisably
 // temporary (".NAME.<pid>-<n>.tmp"), unique in this process; NAME is cut, at a
 // character boundary, so that the whole fits the directory's limit on names.
-std::string TempName(const std::string& dir, const std::string& name) {
-  static unsigned serial = 0;
-  const std::string tail = "." + std::to_string(getpid()) + "-" + std::to_string(++serial) + ".tmp";
+std::string TempName(const std::string& dir, const std::string& name, const std::string& pid, unsigned long serial) {
+  const std::string tail = "." + pid + "-" + std::to_string(serial) + ".tmp";
   long limit = pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
   if (limit <= 0) limit = NAME_MAX;
   const std::size_t room = static_cast<std::size_t>(limit) > tail.size() + 1 ? static_cast<std::size_t>(limit) - tail.size() - 1 : 0;
   std::size_t keep = std::min(name.size(), room);
   while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
   return Join(dir, "." + name.substr(0, keep) + tail);
+}
+
+std::string TempName(const std::string& dir, const std::string& name) {
+  static unsigned long serial = 0;
+  return TempName(dir, name, std::to_string(getpid()), ++serial);
+}
+
+// Whether the process pid is gone: no such process. One that runs under
+// another user (EPERM) still counts as running.
+bool ProcessGone(long pid) { return pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+
+// Removes from dir the temporary files TempName gave for name whose process no
+// longer runs: a writer killed between naming its file and the rename leaves
+// one. Only regular files named exactly as TempName names them for name are
+// removed (".NAME.<pid>-<n>.tmp", NAME cut as TempName cuts it); best effort.
+void RemoveLeftovers(const std::string& dir, const std::string& name) {
+  const auto number = [](const std::string& t) {
+    return !t.empty() && t.size() <= 18 && t[0] != '0' &&
+           std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return;
+  while (dirent* e = readdir(d)) {
+    const std::string n = e->d_name;
+    static const std::string kTmp = ".tmp";
+    if (n.size() <= kTmp.size() || n[0] != '.' || n.compare(n.size() - kTmp.size(), kTmp.size(), kTmp) != 0) continue;
+    // "<pid>-<n>" between the last '.' before ".tmp" and ".tmp".
+    const std::size_t dot = n.find_last_of('.', n.size() - kTmp.size() - 1);
+    if (dot == std::string::npos || dot == 0) continue;
+    const std::string middle = n.substr(dot + 1, n.size() - kTmp.size() - dot - 1);
+    const std::size_t dash = middle.find('-');
+    if (dash == std::string::npos) continue;
+    const std::string pid = middle.substr(0, dash), serial = middle.substr(dash + 1);
+    if (!number(pid) || !number(serial)) continue;
+    const std::string path = Join(dir, n);
+    if (TempName(dir, name, pid, std::stoul(serial)) != path) continue;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (std::stol(pid) == static_cast<long>(getpid()) || !ProcessGone(std::stol(pid))) continue;
+    unlink(path.c_str());
+  }
+  closedir(d);
 }
 
 // Gives a file a free name by TempName through make, which fails with EEXIST
@@ -167,8 +209,8 @@ void SyncDirectory(const std::string& dir) {
 // Replaces the file path names (links followed, the last one's target created
 // when missing) with a new file in the same directory that fill(fd) writes; the
 // new file goes to the disk, then is renamed over the old one. An existing file
-// this process may not write is refused: the rename itself needs only the
-// directory. The new file has no name while it is written where the file system
+// this process may not write, or an entry that is not a regular file, is
+// refused: the rename itself needs only the directory. The new file has no name while it is written where the file system
 // allows (so a process killed half-way leaves nothing) and gets one only when
 // whole; elsewhere it is named by TempName. keepMode: the new file takes an
 // existing file's permission bits. seamName: the name the failure seam knows the
@@ -180,9 +222,16 @@ bool ReplaceFile(const std::string& path, bool keepMode, const std::string* seam
   if (!FollowLinks(path, &target)) return false;
   struct stat old;
   const bool exists = stat(target.c_str(), &old) == 0;
+  // Only a regular file is replaced: a FIFO, device, socket or directory is
+  // never opened (a FIFO without a reader would block) nor renamed over.
+  if (exists && !S_ISREG(old.st_mode)) {
+    errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+    return false;
+  }
   if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
   std::string dir, name;
   SplitLast(target, &dir, &name);
+  RemoveLeftovers(dir, name);
   const char* const where = dir.empty() ? "." : dir.c_str();
   // Linking an unnamed file in goes through its entry in /proc.
   int fd = -1;

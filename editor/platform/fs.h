@@ -75,7 +75,11 @@ bool CopyReplace(const std::string& from, const std::string& to);
 // is whole, so a process ended half-way leaves nothing behind; elsewhere it is a
 // hidden ".NAME.<pid>-<n>.tmp", its name always short enough. A link is followed
 // and its target replaced, or created when missing; the link stays. An existing
-// file this process may not write is refused. An existing file keeps its
+// file this process may not write is refused, and so is an existing entry that
+// is not a regular file (a FIFO, device, socket or directory: never opened, left
+// as it is). Before writing, temporary files of that naming for the same NAME
+// whose process no longer runs (left by a writer killed before its rename) are
+// removed; those of a running process stay. An existing file keeps its
 // permission bits, a new one gets 0666 less the umask. On any failure the new
 // file is removed, path is untouched and the result is false.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);

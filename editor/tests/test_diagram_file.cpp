@@ -453,6 +453,7 @@ TEST_F(DiagramFile, TheCapacitiesAreAcceptedAndOneMoreIsRefused) {
 
 TEST_F(DiagramFile, EveryDamageIsRefusedWithAMessageAndTheDiagramStays) {
   testdoc::BuildSampleDiagram();
+  ASSERT_EQ(SaveAs("old.VRD"), 1);
   g_documentSaved = 0;
   const std::string before = Encoded();
   const Rect firstBox = g_document.elements[0].box;
@@ -540,7 +541,6 @@ TEST_F(DiagramFile, EveryDamageIsRefusedWithAMessageAndTheDiagramStays) {
   for (const auto& [what, bytes] : files) {
     SCOPED_TRACE(what);
     plat::msgscript::Begin();
-    g_diagramFileName = "old.VRD";
     WriteFileBytes(Path("bad.VRD"), bytes);
     EXPECT_EQ(Open("bad.VRD"), 0);
     ASSERT_EQ(plat::msgscript::Records().size(), 1u);
@@ -551,8 +551,15 @@ TEST_F(DiagramFile, EveryDamageIsRefusedWithAMessageAndTheDiagramStays) {
     EXPECT_EQ(Encoded(), before);
     EXPECT_EQ(g_document.elements[0].box.left, firstBox.left);
     EXPECT_EQ(g_documentSaved, 0);
-    EXPECT_EQ(g_diagramFileName, "");
+    // Still the file the caption names.
+    EXPECT_EQ(g_diagramFileName, Path("old.VRD"));
   }
+  // Save writes that file, without asking for a name.
+  const std::size_t asked = files_.Requests().size();
+  StoreText(g_document.elements[0].equation, "E = 2");
+  EXPECT_EQ(SaveDiagram(nullptr), 1);
+  EXPECT_EQ(files_.Requests().size(), asked);
+  EXPECT_EQ(ReadFileBytes(Path("old.VRD")), Encoded());
   // The case file itself is fine but for the damage.
   WriteFileBytes(Path("good.VRD"), whole);
   EXPECT_EQ(Open("good.VRD"), 1);

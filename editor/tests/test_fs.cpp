@@ -12,6 +12,7 @@
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -509,7 +510,8 @@ TEST(Fs, ReplacingWritersTakeTheLongestNames) {
 
 // Killed while it writes (here by the limit on file sizes), a process leaves no
 // temporary file where the file system allows one without a name, and one of a
-// recognisable name, whole characters and a fitting length elsewhere.
+// recognisable name, whole characters and a fitting length elsewhere, which
+// the next write of the file removes.
 TEST(Fs, WriteFileAtomicKilledHalfWayLeavesTheOldFile) {
   for (const std::string& name : {std::string("model.VRD"), LongestKanjiName()}) {
     for (const bool named : {false, true}) {
@@ -538,6 +540,109 @@ TEST(Fs, WriteFileAtomicKilledHalfWayLeavesTheOldFile) {
       EXPECT_EQ(name.compare(0, parts[1].length(), parts[1].str()), 0);
       EXPECT_LE(left[0].size(), 255u);
       EXPECT_EQ(QString::fromUtf8(left[0].c_str()).toUtf8().toStdString(), left[0]);  // valid UTF-8
+      // Its process has ended: the next write of that file removes it.
+      EXPECT_TRUE(fs::WriteFileAtomic(name, "new"));
+      EXPECT_EQ(ReadFileBytes(name), "new");
+      EXPECT_TRUE(HiddenNames(".").empty());
     }
+  }
+}
+
+// A FIFO, a device or a directory in a file's place is refused without being
+// opened (a FIFO without a reader would block the writer for good) and stays
+// what it was, as an ordinary user and as root. A device is made only where the
+// test may make one, and never over a system's own.
+TEST(Fs, ReplacingWritersRefuseWhatIsNotARegularFile) {
+  const bool root = geteuid() == 0;
+  for (const Writer& w : kWriters) {
+    SCOPED_TRACE(w.name);
+    for (const bool asUser : {true, false}) {
+      SCOPED_TRACE(asUser ? "ordinary user" : "this user");
+      TempCwd cwd;
+      if (!asUser && root) {
+        // The null device's numbers, on a node of the test's own.
+        EXPECT_EQ(mknod("dev.VRD", S_IFCHR | 0666, makedev(1, 3)), 0);
+      }
+      const std::string done = InChild(asUser, [&w] {
+        alarm(20);  // a writer blocked on the FIFO ends the child, not the test run
+        if (mkfifo("pipe.VRD", 0644) != 0 || mkdir("folder.VRD", 0755) != 0 || symlink("pipe.VRD", "link.VRD") != 0)
+          return std::string("no fixture");
+        WriteFileBytes("folder.VRD/inside", "kept");
+        std::string done;
+        for (const char* name : {"pipe.VRD", "link.VRD", "folder.VRD", "dev.VRD"}) {
+          struct stat st;
+          if (lstat(name, &st) != 0) continue;
+          done += w.write(name, "new") ? '1' : '0';
+        }
+        return done;
+      });
+      EXPECT_EQ(done, !asUser && root ? "0000" : "000");
+      struct stat st;
+      ASSERT_EQ(lstat("pipe.VRD", &st), 0);
+      EXPECT_TRUE(S_ISFIFO(st.st_mode));
+      EXPECT_TRUE(IsLink("link.VRD"));
+      ASSERT_EQ(lstat("folder.VRD", &st), 0);
+      EXPECT_TRUE(S_ISDIR(st.st_mode));
+      EXPECT_EQ(DirEntries("folder.VRD"), QStringList{"inside"});
+      if (!asUser && root) {
+        ASSERT_EQ(lstat("dev.VRD", &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+        EXPECT_EQ(st.st_rdev, makedev(1, 3));
+      }
+      EXPECT_TRUE(HiddenNames(".").empty());
+    }
+  }
+}
+
+namespace {
+
+// The number of a process that has ended.
+pid_t EndedProcess() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return pid;
+}
+
+}  // namespace
+
+// A writer killed between naming its temporary file and the rename leaves that
+// file; the next write of the same file removes it, but never one of a process
+// that still runs, one of another name or one that is not a regular file.
+TEST(Fs, ReplacingWritersRemoveTheLeftoversOfEndedWriters) {
+  for (const Writer& w : kWriters) {
+    SCOPED_TRACE(w.name);
+    TempCwd cwd;
+    const std::string dead = std::to_string(EndedProcess());
+    const pid_t running = fork();
+    ASSERT_GE(running, 0);
+    if (running == 0) {
+      pause();
+      _exit(0);
+    }
+    const std::string alive = std::to_string(running);
+    const std::vector<std::string> gone = {".model.VRD." + dead + "-1.tmp", ".model.VRD." + dead + "-27.tmp"};
+    const std::vector<std::string> stay = {
+        ".model.VRD." + alive + "-1.tmp",        // its writer runs
+        ".other.VRD." + dead + "-1.tmp",         // another file's
+        ".model.VRD." + dead + "-x.tmp",         // not of this naming
+        ".model.VRD.0" + dead + "-1.tmp",        // no writer numbers itself so
+        "model.VRD." + dead + "-1.tmp",          // not hidden
+        ".model.VRD." + dead + "-1.tmp.bak",     // another ending
+        ".model.VRD.sub." + dead + "-1.tmp",     // another file's: "model.VRD.sub"
+    };
+    for (const std::string& n : gone) WriteFileBytes(n, "left over");
+    for (const std::string& n : stay) WriteFileBytes(n, "someone's");
+    ASSERT_EQ(mkdir((".model.VRD." + dead + "-2.tmp").c_str(), 0755), 0);
+
+    EXPECT_TRUE(w.write("model.VRD", "new"));
+    kill(running, SIGKILL);
+    waitpid(running, nullptr, 0);
+    EXPECT_EQ(ReadFileBytes("model.VRD"), "new");
+    for (const std::string& n : gone) EXPECT_FALSE(fs::ExistsNoCase(n)) << n;
+    for (const std::string& n : stay) EXPECT_EQ(ReadFileBytes(n), "someone's") << n;
+    EXPECT_TRUE(fs::ExistsNoCase(".model.VRD." + dead + "-2.tmp"));
   }
 }
