@@ -91,14 +91,19 @@ void MenuExit() {
 void MenuSavePicture() { SavePicture(g_mainWindow); }
 // The equation viewer reads the target language and the form of the equations
 // ("0" integral, "1" differential) from LumexIni.txt; it is started and left running.
+// A file the view needs that cannot be written is reported and ends the view:
+// no model compiler runs on a source that is not there, and no viewer starts
+// with the settings of an earlier view.
 void MenuShowEquations(int form) {
   if (CheckEquationsPresent(Owner()) == 0) return;
   if (CheckAllConnected(Owner()) == 0) return;
-  WriteModelSource();
+  const auto notSaved = [] {
+    plat::MessageBox(Owner(), QStringLiteral("ファイルを保存できませんでした．"), QStringLiteral("エラー"), plat::MB_OK);
+  };
+  if (!WriteModelSource()) return notSaved();
   RunModelCompiler();
-  // A viewer started without its settings would read those of an earlier view.
   const std::string ini = std::to_string(g_language) + "\r\n" + std::to_string(form) + "\r\n";
-  if (!plat::fs::WriteFileAtomic(plat::fs::Join(plat::fs::CurrentDir(), "LumexIni.txt"), ini)) return;
+  if (!plat::fs::WriteFileAtomic(plat::fs::Join(plat::fs::CurrentDir(), "LumexIni.txt"), ini)) return notSaved();
   plat::Process::StartDetached(QStringLiteral("Lumex.exe"));
 }
 void MenuRunBondGraph() { RunBondGraph(); }

@@ -779,25 +779,38 @@ TEST_F(RunPipelines, AModelSourceThatCannotBeWrittenStopsTheRun) {
   }
 }
 
-// Settings the viewer cannot be given start no viewer, and the old ones stay.
-TEST_F(RunPipelines, EquationViewWhoseSettingsCannotBeWrittenStartsNoViewer) {
+// A file the view needs that cannot be written is reported and ends the view:
+// the model source (no model compiler then runs on a source that is not there)
+// or the viewer's settings (no viewer then starts, and the old ones stay).
+TEST_F(RunPipelines, EquationViewWhoseFilesCannotBeWrittenSaysSoAndStops) {
   WriteIni("mycc");
   StubModelCompiler();
   Stub("Lumex", "echo started >> viewer.txt\n");
   StartEditor();
   BuildSeriesRlc();
-  for (plat::fs::WriteStep step : kWriteSteps) {
-    SCOPED_TRACE(static_cast<int>(step));
-    WriteFileBytes(Path("LumexIni.txt"), "1\r\n0\r\n");
-    plat::fs::FailNextWriteAt(step, "LumexIni.txt");
-    window_->OnCommand(kMenuDifferentialEquations);
-    EXPECT_EQ(Read("LumexIni.txt"), "1\r\n0\r\n");
-    EXPECT_EQ(Read("seen.VRK"), ModelSourceText());  // the model compiler did run
-    for (const QString& name : DirEntries(cwd_.path())) EXPECT_FALSE(name.startsWith('.')) << name.toStdString();
+  for (const char* file : {"temp.VRK", "LumexIni.txt"}) {
+    for (plat::fs::WriteStep step : kWriteSteps) {
+      SCOPED_TRACE(std::string(file) + " " + std::to_string(static_cast<int>(step)));
+      msg::Begin();
+      QFile::remove(QString::fromStdString(Path("seen.VRK")));
+      WriteFileBytes(Path("LumexIni.txt"), "1\r\n0\r\n");
+      plat::fs::FailNextWriteAt(step, file);
+      window_->OnCommand(kMenuDifferentialEquations);
+      EXPECT_EQ(Messages(), (std::vector<std::string>{M("ファイルを保存できませんでした．", kError)}));
+      EXPECT_EQ(Read("LumexIni.txt"), "1\r\n0\r\n");
+      if (std::string(file) == "temp.VRK") {
+        EXPECT_FALSE(Exists("seen.VRK"));  // the model compiler did not run
+        EXPECT_FALSE(plat::fs::ExistsNoCase(Path("temp.VRK")));
+      } else {
+        EXPECT_EQ(Read("seen.VRK"), ModelSourceText());  // the model compiler did run
+      }
+      for (const QString& name : DirEntries(cwd_.path())) EXPECT_FALSE(name.startsWith('.')) << name.toStdString();
+    }
   }
-  EXPECT_TRUE(msg::Records().empty());
-  // Once the settings are written the viewer starts, and only this once.
+  // Once the files are written the viewer starts, and only this once.
+  msg::Begin();
   window_->OnCommand(kMenuDifferentialEquations);
+  EXPECT_TRUE(msg::Records().empty());
   EXPECT_EQ(Read("LumexIni.txt"), "0\r\n1\r\n");
   for (int i = 0; i < 100 && Read("viewer.txt").empty(); ++i) QThread::msleep(20);
   QThread::msleep(200);
