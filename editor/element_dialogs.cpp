@@ -87,6 +87,7 @@ class ElementParameterDialog : public plat::Dialog {
       const FeedbackVariable& v = e_.feedback[i];
       ListInsertRow(dlgres::kFeedbackVariableList, i, {TextOf(v.name), TextOf(v.kind), TextOf(v.bond)});
     }
+    SetInitialFocus(dlgres::kParameterNamesEdit);  // the first parameter's name is typed first
   }
 
   // The five texts, each cut to its field; the fields the dialog does not show are emptied.
@@ -176,6 +177,8 @@ class InitialValueDialog : public plat::Dialog {
     if (b_.hasInitialValue == 1) Check(dlgres::kHasInitialValueCheck, true);
     SetText(dlgres::kInitialValueEdit, TextOf(b_.initialValue));
     AddChildPx(-1, plat::Ctl::Label, 36, 19, 56, 16, plat::cp932::ToQString(TextOf(b_.initialName)));
+    // A value in use is edited at once; otherwise the box is ticked first (Space).
+    SetInitialFocus(b_.hasInitialValue == 1 ? dlgres::kInitialValueEdit : dlgres::kHasInitialValueCheck);
   }
 
   // Unchecked: the value text stays as it was.

@@ -79,6 +79,7 @@ class ExperimentalDataDialog : public plat::Dialog {
     SetByteLimit(dlgres::kDataFileNameEdit, sizeof g_expDataFileName - 1);
     InitExperimentalDataList();
     CreateSourceElementCombo();
+    SetInitialFocus(dlgres::kDataFileNameEdit);
   }
 
   // Escape and the close box (IDCANCEL) do nothing: only "閉じる" closes.

@@ -214,6 +214,7 @@ class RunModelSourceDialogImpl : public plat::Dialog {
     SetByteLimit(dlgres::kRunSourcePathEdit, kRunSourcePathBytes, Encoding::Utf8);
     SetText(dlgres::kRunCommandEdit, g_runCommand);
     SetText(dlgres::kRunSourcePathEdit, g_runSourcePath);
+    SetInitialFocus(dlgres::kRunSourcePathEdit);
   }
 
   void OnCommand(int id) override {

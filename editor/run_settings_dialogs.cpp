@@ -64,7 +64,10 @@ void OutputSettingDialog::DeleteOutputVariables() {
 
 OutputFileNameDialog::OutputFileNameDialog() : plat::Dialog(dlgres::OutputFileNameTemplate()) {}
 
-void OutputFileNameDialog::OnInit() { SetByteLimit(dlgres::kResultNameEdit, sizeof g_document.outputFileName - 1); }
+void OutputFileNameDialog::OnInit() {
+  SetByteLimit(dlgres::kResultNameEdit, sizeof g_document.outputFileName - 1);
+  SetInitialFocus(dlgres::kResultNameEdit);
+}
 
 void OutputFileNameDialog::OnCommand(int id) {
   if (id == plat::IDOK) {
@@ -93,6 +96,7 @@ void NumericConditionsDialog::OnInit() {
   const bool automatic = g_autoTimeStep == 1;
   Check(dlgres::kAutoTimeStepCheck, automatic);
   Enable(dlgres::kTimeStepEdit, !automatic);
+  SetInitialFocus(dlgres::kStartTimeEdit);
 }
 
 void NumericConditionsDialog::OnCommand(int id) {
@@ -145,6 +149,7 @@ void SelectCompilerDialog::OnInit() {
   Check(dlgres::kCompilerCRadio, g_language == 0);
   SetText(dlgres::kCCommandEdit, ReadCompilerCommand(path, 0));
   SetText(dlgres::kFortranCommandEdit, ReadCompilerCommand(path, 1));
+  SetInitialFocus(g_language == 0 ? dlgres::kCCommandEdit : dlgres::kFortranCommandEdit);
 }
 
 // Only OK closes the dialog; Escape and the close box do nothing. A settings

@@ -539,6 +539,12 @@ QWidget* Dialog::FirstTabStop() const {
   return nullptr;
 }
 
+QWidget* Dialog::InitialFocus() const {
+  if (QWidget* w = initialFocus_ != 0 ? Child(initialFocus_) : nullptr)
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !w->isHidden()) return w;
+  return FirstTabStop();
+}
+
 void Dialog::End(int code) {
   ended_ = true;
   endCode_ = code;
@@ -627,8 +633,13 @@ int RunModal(Dialog& dialog, QWidget* owner) {
     return dialog.Ended() ? dialog.EndCode() : -1;
   }
 
-  // The focus on the first tab stop in template order (controls added later come after).
-  if (QWidget* first = dialog.FirstTabStop()) first->setFocus();
+  // The focus on the control OnInit chose, else on the first tab stop in template
+  // order (controls added later come after). An edit's text is selected, so typing
+  // replaces it, with the cursor at its start, so a long text shows its start.
+  if (QWidget* first = dialog.InitialFocus()) {
+    first->setFocus();
+    if (auto* e = qobject_cast<QLineEdit*>(first)) e->setSelection(static_cast<int>(e->text().size()), -static_cast<int>(e->text().size()));
+  }
   if (s.shownHook) {
     auto hook = s.shownHook;
     QTimer::singleShot(0, &dialog, [hook, &dialog] { hook(dialog); });

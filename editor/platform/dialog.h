@@ -144,9 +144,12 @@ class Dialog : public QDialog {
     }
   }
 
-  // The control that takes the focus when the dialog opens: the first enabled one in
-  // template order that Tab can reach; nullptr when there is none.
+  // The first enabled control in template order that Tab can reach; nullptr when
+  // there is none.
   QWidget* FirstTabStop() const;
+  // The control that takes the focus when the dialog opens: the one OnInit chose
+  // by SetInitialFocus while Tab can reach it, else FirstTabStop().
+  QWidget* InitialFocus() const;
 
   // Ends the dialog with code (returned by RunModal).
   void End(int code);
@@ -164,6 +167,9 @@ class Dialog : public QDialog {
 
  protected:
   virtual void OnInit() {}
+  // Called in OnInit: the control a user types into first takes the focus at
+  // opening (an edit's text selected, so typing replaces it), not the first button.
+  void SetInitialFocus(int id) { initialFocus_ = id; }
   virtual void OnCommand(int /*id*/) {}
   // Painting of the client area over the controls' background (WM_PAINT); the painter
   // works in client pixels.
@@ -198,6 +204,7 @@ class Dialog : public QDialog {
   std::map<int, Control> controls_;
   std::vector<QWidget*> unnamed_;
   std::vector<QWidget*> order_;  // every control in template order, then the added ones
+  int initialFocus_ = 0;         // SetInitialFocus's control; 0: none chosen
   bool ended_ = false;
   int endCode_ = 0;
   bool running_ = false;

@@ -55,6 +55,7 @@ class Probe : public Dialog {
   explicit Probe(std::vector<int> endOn = {IDOK}) : Dialog(Tmpl()), endOn_(std::move(endOn)) {}
   std::vector<int> commands;
   std::function<void(Probe&)> onInit;
+  using Dialog::SetInitialFocus;
 
  protected:
   void OnInit() override {
@@ -272,6 +273,36 @@ TEST_F(DialogTest, FilledEditShowsItsStartAndTheFirstTabStopHasTheFocus) {
   e.Enable(10, false);
   e.Child(11)->hide();
   EXPECT_EQ(e.FirstTabStop(), e.Child(12));
+}
+
+// The control chosen at opening has the focus: typed text replaces what the edit
+// held and Enter ends the dialog with it. One Tab cannot reach falls back to the
+// first tab stop.
+TEST_F(DialogTest, TheChosenControlHasTheFocusAndTypingGoesThere) {
+  plat::dlgscript::End();
+  QWidget* focused = nullptr;
+  plat::dlgscript::SetShownHook([&](Dialog& d) {
+    focused = d.focusWidget();
+    QTest::keyClicks(focused, "new");
+    QTest::keyClick(focused, Qt::Key_Return);
+  });
+  Probe d;
+  d.onInit = [](Probe& p) {
+    p.SetText(10, "old text");
+    p.SetInitialFocus(10);
+  };
+  EXPECT_EQ(plat::RunModal(d, nullptr), IDOK);
+  EXPECT_EQ(focused, d.Child(10));
+  EXPECT_EQ(d.GetText(10), "new");
+  EXPECT_EQ(d.commands, std::vector<int>{IDOK});
+
+  Probe e;
+  e.SetInitialFocus(11);
+  EXPECT_EQ(e.InitialFocus(), e.Child(11));
+  e.Enable(11, false);
+  EXPECT_EQ(e.InitialFocus(), e.Child(IDOK));
+  e.SetInitialFocus(15);  // a label
+  EXPECT_EQ(e.InitialFocus(), e.Child(IDOK));
 }
 
 TEST_F(DialogTest, ChecksRadiosAndEnabling) {

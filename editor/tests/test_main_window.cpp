@@ -9,7 +9,13 @@
 #include "platform/ini.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
+#include "element_dialogs.h"
 #include "resources/dialog_templates.h"
+#include "resources/element_dialog_templates.h"
+#include "resources/expdata_templates.h"
+#include "resources/run_templates.h"
+#include "run_settings_dialogs.h"
+#include "test_diagram_records.h"
 #include "test_window_fixture.h"
 
 #include <QAction>
@@ -557,6 +563,54 @@ TEST_F(MainWindowTest, OverlayStaysUntilTheNextCanvasUpdate) {
     QApplication::processEvents();
     EXPECT_EQ(view.HasOverlay(), c.kept) << c.update;
     EXPECT_EQ(marked(), c.kept) << c.update;
+  }
+}
+
+// Every dialog a user types into first opens with the focus in that field, not
+// on a button, so what is typed at once and Enter go where they belong.
+TEST_F(MainWindowTest, DialogsOpenWithTheFocusWhereTheUserTypesFirst) {
+  StartShown();
+  testdoc::BuildSampleDiagram();  // C1's bond (index 2) has an initial value, I1's (3) none
+  struct Case {
+    const char* dialog;
+    std::function<void()> open;
+    int field;
+  };
+  const auto initialValueOf = [this](int bond) {
+    return [this, bond] {
+      g_document.selectionActive = 1;
+      g_currentIndex = bond;
+      EditInitialValueOfSelectedBond(W().View());
+    };
+  };
+  const Case cases[] = {
+      {"OUT_VARIABLE_DIALOG", [this] { plat::RunDialog<OutputFileNameDialog>(&W()); }, dlgres::kResultNameEdit},
+      {"TIME_STEP_DIALOG", [this] { W().OnCommand(kToolbarNumericConditions); }, dlgres::kStartTimeEdit},
+      {"SELECT_COMPILER", [this] { W().OnCommand(kMenuSelectCompiler); }, dlgres::kCCommandEdit},
+      {"RUN_VRK", [this] { W().OnCommand(kMenuRunFromModelSource); }, dlgres::kRunSourcePathEdit},
+      {"INPUT_EXP_RESULT", [this] { W().OnCommand(kMenuExperimentalData); }, dlgres::kDataFileNameEdit},
+      {"ELEMENT_PARAMETER_DIALOG",
+       [this] {
+         g_currentIndex = 0;
+         RunElementParameterDialog(&W());
+       },
+       dlgres::kParameterNamesEdit},
+      {"INITIAL_VALUE_DIALOG", initialValueOf(2), dlgres::kInitialValueEdit},      // a value in use
+      {"INITIAL_VALUE_DIALOG", initialValueOf(3), dlgres::kHasInitialValueCheck},  // ticked first
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    QWidget* focus = nullptr;
+    QWidget* field = nullptr;
+    plat::dlgscript::Queue(c.dialog, [&](plat::Dialog& d) {
+      focus = d.InitialFocus();
+      field = d.Child(c.field);
+      d.End(plat::IDCANCEL);
+    });
+    c.open();
+    EXPECT_EQ(plat::dlgscript::Pending(c.dialog), 0);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(focus, field);
   }
 }
 

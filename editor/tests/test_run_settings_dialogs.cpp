@@ -435,8 +435,8 @@ TEST_F(RunSettingsDialogs, SelectCompilerRealKeysCloseOnlyThroughOk) {
   EXPECT_EQ(ReadIni(), "[Compiler]\r\nType=1\r\nC_Command=gcc\r\nF_Command=g77\r\n");
 }
 
-// The real compiler dialog: the focus on OK (its first tab stop), a long command shown
-// from its start, and typing held to 259 UTF-8 bytes.
+// The real compiler dialog: the focus in the chosen language's command, a long
+// command shown from its start and selected whole, and typing held to 259 UTF-8 bytes.
 TEST_F(RunSettingsDialogs, SelectCompilerShowsCommandsFromTheStartAndCapsThemAt259Bytes) {
   script::End();
   std::string command = "gcc -o temp -Wl,--no-as-needed -lm ";
@@ -444,11 +444,11 @@ TEST_F(RunSettingsDialogs, SelectCompilerShowsCommandsFromTheStartAndCapsThemAt2
   WriteIni(QByteArray("[Compiler]\r\nType=0\r\nC_Command=") + command.c_str() + "\r\nF_Command=f\r\n");
   bool ran = false;
   script::SetShownHook([&ran](Dialog& d) {
-    EXPECT_EQ(d.focusWidget(), d.Child(plat::IDOK));
+    EXPECT_EQ(d.focusWidget(), d.Child(dlgres::kCCommandEdit));
     auto* edit = qobject_cast<QLineEdit*>(d.Child(dlgres::kCCommandEdit));
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->cursorPosition(), 0);
-    edit->setFocus();
+    EXPECT_EQ(edit->selectedText(), edit->text());
     edit->end(false);
     QKeyEvent accent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("é"));
     QApplication::sendEvent(edit, &accent);  // 2 bytes: 260 would not fit

@@ -56,6 +56,7 @@ class ScriptedEditorTest : public ::testing::Test {
   // The result-name dialog of the next run answered with name and OK.
   static void AnswerResultName(const std::string& name) {
     plat::dlgscript::Queue("OUT_VARIABLE_DIALOG", [name](plat::Dialog& d) {
+      EXPECT_EQ(d.InitialFocus(), d.Child(dlgres::kResultNameEdit));  // the name is typed at once
       d.SetTextU(dlgres::kResultNameEdit, QString::fromStdString(name));
       d.Press(plat::IDOK);
     });
