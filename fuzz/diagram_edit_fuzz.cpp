@@ -231,7 +231,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_lowestRemovedBond = kNoBondRemovedAtStart;
     g_documentSaved = 1;
     Command(kMenuOpen, "in.VRD");
-    if (g_diagramFileName.empty()) return 0;  // refused
+    // Refused with its message; the diagram and file name of the last input stay.
+    if (!plat::msgscript::Records().empty()) return 0;
 
     std::string why;
     if (!TablesConsistent(&why)) Fail("an opened file breaks the tables' promises: " + why);
