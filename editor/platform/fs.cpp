@@ -145,10 +145,12 @@ bool ProcessGone(long pid) { return pid > 0 && kill(static_cast<pid_t>(pid), 0) 
 // one. Only regular files named exactly as TempName names them for name are
 // removed (".NAME.<pid>-<n>.tmp", NAME cut as TempName cuts it); best effort.
 void RemoveLeftovers(const std::string& dir, const std::string& name) {
+  // A number as the naming writes one: digits without a leading 0.
   const auto number = [](const std::string& t) {
     return !t.empty() && t.size() <= 18 && t[0] != '0' &&
            std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
   };
+  const long self = static_cast<long>(getpid());
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return;
   while (dirent* e = readdir(d)) {
@@ -166,8 +168,8 @@ void RemoveLeftovers(const std::string& dir, const std::string& name) {
     const std::string path = Join(dir, n);
     if (TempName(dir, name, pid, std::stoul(serial)) != path) continue;
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (std::stol(pid) == static_cast<long>(getpid()) || !ProcessGone(std::stol(pid))) continue;
+    const long writer = std::stol(pid);
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || writer == self || !ProcessGone(writer)) continue;
     unlink(path.c_str());
   }
   closedir(d);
@@ -210,9 +212,10 @@ void SyncDirectory(const std::string& dir) {
 // when missing) with a new file in the same directory that fill(fd) writes; the
 // new file goes to the disk, then is renamed over the old one. An existing file
 // this process may not write, or an entry that is not a regular file, is
-// refused: the rename itself needs only the directory. The new file has no name while it is written where the file system
-// allows (so a process killed half-way leaves nothing) and gets one only when
-// whole; elsewhere it is named by TempName. keepMode: the new file takes an
+// refused: the rename itself needs only the directory. The new file has no name
+// while it is written where the file system allows (so a process killed half-way
+// leaves nothing) and gets one only when whole; elsewhere it is named by
+// TempName, and such names left by ended writers are removed first. keepMode: the new file takes an
 // existing file's permission bits. seamName: the name the failure seam knows the
 // file by; null when the seam does not apply.
 template <typename Fill>
@@ -247,7 +250,7 @@ bool ReplaceFile(const std::string& path, bool keepMode, const std::string* seam
     });
     if (fd < 0) return false;
   }
-  if (keepMode && exists && S_ISREG(old.st_mode)) fchmod(fd, KeptMode(old));  // best effort, as some file systems refuse
+  if (keepMode && exists) fchmod(fd, KeptMode(old));  // best effort, as some file systems refuse
   bool ok = !fails(WriteStep::Write) && fill(fd);
   ok = ok && !fails(WriteStep::Flush) && fsync(fd) == 0;
   if (ok && temp.empty()) {
