@@ -97,13 +97,11 @@ void MenuSavePicture() { SavePicture(g_mainWindow); }
 void MenuShowEquations(int form) {
   if (CheckEquationsPresent(Owner()) == 0) return;
   if (CheckAllConnected(Owner()) == 0) return;
-  const auto notSaved = [] {
-    plat::MessageBox(Owner(), QStringLiteral("ファイルを保存できませんでした．"), QStringLiteral("エラー"), plat::MB_OK);
-  };
-  if (!WriteModelSource()) return notSaved();
+  if (!WriteModelSource()) return ReportNotSaved(Owner());
   RunModelCompiler();
   const std::string ini = std::to_string(g_language) + "\r\n" + std::to_string(form) + "\r\n";
-  if (!plat::fs::WriteFileAtomic(plat::fs::Join(plat::fs::CurrentDir(), "LumexIni.txt"), ini)) return notSaved();
+  if (!plat::fs::WriteFileAtomic(plat::fs::Join(plat::fs::CurrentDir(), "LumexIni.txt"), ini))
+    return ReportNotSaved(Owner());
   plat::Process::StartDetached(QStringLiteral("Lumex.exe"));
 }
 void MenuRunBondGraph() { RunBondGraph(); }

@@ -87,7 +87,9 @@ class ElementParameterDialog : public plat::Dialog {
       const FeedbackVariable& v = e_.feedback[i];
       ListInsertRow(dlgres::kFeedbackVariableList, i, {TextOf(v.name), TextOf(v.kind), TextOf(v.bond)});
     }
-    SetInitialFocus(dlgres::kParameterNamesEdit);  // the first parameter's name is typed first
+    // The focus stays on OK, the first tab stop: Enter at opening accepts the
+    // dialog unchanged, where in a column it would start a new line and put every
+    // name out of step with its value. A click into a column types there.
   }
 
   // The five texts, each cut to its field; the fields the dialog does not show are emptied.

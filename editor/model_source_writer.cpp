@@ -234,6 +234,8 @@ std::string ModelSourceText() {
 bool WriteModelSource() {
   const std::string path = plat::fs::Join(plat::fs::CurrentDir(), kModelSourceName);
   if (plat::fs::WriteFileAtomic(path, ModelSourceText())) return true;
-  plat::fs::DeleteAllCases(path);
+  // The old model source must not pass for this one; anything but a regular
+  // file of that name (a FIFO, a device, a link) is the user's and stays.
+  plat::fs::DeleteRegularAllCases(path);
   return false;
 }

@@ -45,6 +45,7 @@ std::string ModelSourceText();
 inline constexpr char kModelSourceName[] = "temp.VRK";
 
 // Writes ModelSourceText() as temp.VRK in the current directory, replacing the file
-// whole or not at all. When it cannot be written the old temp.VRK is removed, so the
-// model compiler never reads a stale model. True when the file was written.
+// whole or not at all. When it cannot be written the old temp.VRK (a regular file,
+// in any letter case) is removed, so the model compiler never reads a stale model;
+// anything else of that name is left as it is. True when the file was written.
 bool WriteModelSource();

@@ -92,6 +92,8 @@ void Report(QWidget* owner, const char* text, const char* title) {
   plat::MessageBox(owner, QString::fromUtf8(text), QString::fromUtf8(title), plat::MB_OK);
 }
 
+void ReportNotRead(QWidget* owner) { Report(owner, "ファイルを読み込めませんでした．", "エラー"); }
+
 void ReportSourceMissing(QWidget* owner, int language) {
   Report(owner, language == 0 ? "temp.cが作成されませんでした．" : "temp.fが作成されませんでした．", "エラー");
 }
@@ -194,11 +196,12 @@ bool CompileSimulateAndFile(QWidget* owner, int language, const std::string& com
 std::string StartDirectory() { return g_startDirectory.empty() ? plat::fs::CurrentDir() : g_startDirectory; }
 
 // Removes the model source of the start directory in every letter case, except a
-// file that is the chosen one itself.
+// file that is the chosen one itself. Only regular files go: a FIFO, device or link
+// of that name is the user's and stays (the copy then refuses it).
 void RemoveOldModelSources(const std::string& start, const std::string& chosen) {
   for (const std::string& name : plat::fs::ListNoCase(start, kModelSourceName)) {
     const std::string path = plat::fs::Join(start, name);
-    if (!plat::fs::SameFile(path, chosen)) plat::fs::RemoveFile(path);
+    if (!plat::fs::SameFile(path, chosen)) plat::fs::RemoveRegularFile(path);
   }
 }
 
@@ -269,10 +272,17 @@ class RunModelSourceDialogImpl : public plat::Dialog {
     }
     const std::string start = StartDirectory();
     g_pathScratch = plat::fs::Join(start, kModelSourceName);
+    // A copy that fails ends the run before any program starts; the dialog stays
+    // open with what was typed, for the path to be corrected. Neither check opens
+    // a FIFO.
+    if (!plat::fs::IsReadableFile(g_runSourcePath)) return ReportNotRead(this);
     RemoveOldModelSources(start, g_runSourcePath);
-    plat::fs::CopyReplace(g_runSourcePath, g_pathScratch);
+    if (!plat::fs::CopyReplace(g_runSourcePath, g_pathScratch)) {
+      if (!plat::fs::IsReadableFile(g_runSourcePath)) return ReportNotRead(this);
+      return ReportNotSaved(this);
+    }
     if (!DeleteStaleResults()) {
-      ReportSourceMissing(this, g_runLanguage);
+      ReportNotSaved(this);
       End(plat::IDOK);
       return;
     }
@@ -297,7 +307,7 @@ void RunFromDiagram(plat::Dialog& outputDialog) {
   // A model source that could not be written, or an old result that could not be
   // removed, would have the run report what an earlier run left.
   if (!DeleteStaleResults() || !written) {
-    ReportSourceMissing(&outputDialog, g_language);
+    ReportNotSaved(&outputDialog);
     outputDialog.End(plat::IDOK);
     return;
   }
@@ -307,6 +317,8 @@ void RunFromDiagram(plat::Dialog& outputDialog) {
   Step("end");
   outputDialog.End(plat::IDOK);
 }
+
+void ReportNotSaved(QWidget* owner) { Report(owner, "ファイルを保存できませんでした．", "エラー"); }
 
 void SetRunStepHook(std::function<void(const char* step)> hook) { StepHook() = std::move(hook); }
 

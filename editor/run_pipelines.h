@@ -19,8 +19,14 @@ int RunModelCompiler();
 
 // The start button "計算開始" of the output dialog: the equation and connection
 // checks (their message keeps the dialog open), temp.VRK, the model compiler and
-// RunSimulation; then the dialog ends with 1.
+// RunSimulation; then the dialog ends with 1. A temp.VRK that cannot be written, or
+// an old result that cannot be removed, stops the run before the model compiler
+// with ReportNotSaved.
 void RunFromDiagram(plat::Dialog& outputDialog);
+
+// "ファイルを保存できませんでした．" titled "エラー": a file the command had to write
+// could not be written, and the command stopped.
+void ReportNotSaved(QWidget* owner);
 
 // After the model compiler: the result name, the compile command with the
 // integrator, the simulation program "temp", the result (and in the advanced mode
@@ -29,7 +35,10 @@ void RunFromDiagram(plat::Dialog& outputDialog);
 void RunSimulation(QWidget* owner);
 
 // RUN_VRK "VRKファイルからの実行": a model-source file run with its own compiler
-// choice and command. Returns the end code (IDOK after a run, IDCANCEL closed).
+// choice and command. Returns the end code (IDOK after a run, IDCANCEL closed). A
+// chosen file that cannot be read ("ファイルを読み込めませんでした．") or a temp.VRK
+// that cannot be written (ReportNotSaved) is reported before any program starts,
+// and the dialog stays open.
 int RunModelSourceDialog(QWidget* owner);
 // After the model compiler of RUN_VRK: as RunSimulation with the given language
 // (0 = C, 1 = Fortran) and compiler command, always with the fixed-step integrator.

@@ -411,7 +411,11 @@ std::string FromQString(const QString& path) { return QFile::encodeName(path).to
 
 std::string AbsolutePath(const std::string& path) { return FromQString(QFileInfo(ToQString(path)).absoluteFilePath()); }
 
-bool DeleteAllCases(const std::string& path) {
+namespace {
+
+// Removes the entries of path's directory named like path's last component
+// without regard to case: every one but directories, or regular files only.
+bool DeleteMatches(const std::string& path, bool regularOnly) {
   std::string dir, name;
   SplitLast(path, &dir, &name);
   if (name.empty()) return false;
@@ -421,9 +425,21 @@ bool DeleteAllCases(const std::string& path) {
     std::string full = Join(realDir, n);
     struct stat st;
     if (lstat(full.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+    if (regularOnly && !S_ISREG(st.st_mode)) continue;
     if (unlink(full.c_str()) == 0) removed = true;
   }
   return removed;
+}
+
+}  // namespace
+
+bool DeleteAllCases(const std::string& path) { return DeleteMatches(path, false); }
+
+bool DeleteRegularAllCases(const std::string& path) { return DeleteMatches(path, true); }
+
+bool RemoveRegularFile(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.c_str()) == 0;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

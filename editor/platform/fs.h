@@ -61,6 +61,11 @@ std::string AbsolutePath(const std::string& path);
 // Removes every file in path's directory whose name matches path's last
 // component without regard to case. True when at least one was removed.
 bool DeleteAllCases(const std::string& path);
+// The same for regular files only: a link (whatever it names), FIFO, device,
+// socket or directory of that name stays as it is.
+bool DeleteRegularAllCases(const std::string& path);
+// Removes path when it is a regular file (a link is not followed, and stays).
+bool RemoveRegularFile(const std::string& path);
 
 // Copies from over to (replacing it) as WriteFileAtomic writes, the copy taking
 // from's permission bits. When both name the same file nothing is done and the

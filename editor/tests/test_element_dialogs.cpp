@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -230,6 +231,42 @@ TEST_F(ElementDialogs, ElementDialogShowsEveryControlAndTheElement) {
 }
 
 // The tables change at each press and stay after CANCEL; the texts typed are dropped.
+// In the real dialog, Enter as it opens accepts it with every text as it was, for
+// every kind of element: what is typed before a click into a column goes nowhere,
+// and no line break slips into the names to put them out of step with their values.
+TEST_F(ElementDialogs, EnterAtOpeningAcceptsTheTextsAsTheyAre) {
+  script::End();
+  struct HookReset {
+    ~HookReset() { script::SetShownHook({}); }
+  } hookReset;
+  script::SetShownHook([](Dialog& d) {
+    d.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+    QWidget* focus = d.focusWidget() ? d.focusWidget() : &d;
+    QTest::keyClicks(focus, "zq");
+    QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_Return);
+    if (d.isVisible()) d.End(plat::IDCANCEL);  // Enter did not close it
+  });
+  const auto texts = [](const ElementRecord& e) {
+    return TextOf(e.parameterNames) + "|" + TextOf(e.parameterValues) + "|" + TextOf(e.parameterUnits) + "|" +
+           TextOf(e.parameterComments) + "|" + TextOf(e.equation);
+  };
+  for (int kind : {kKindC, kKindI, kKindR, kKindSE, kKindSF, kKindTF, kKindGY}) {
+    SCOPED_TRACE(kKindNames[kind]);
+    const int i = AddElement(kind);
+    ElementRecord& e = g_document.elements[i];
+    StoreText(e.parameterNames, "E0\r\nR0");
+    StoreText(e.parameterValues, "1.0\r\n2.0");
+    StoreText(e.parameterUnits, "V\r\nOhm");
+    StoreText(e.parameterComments, "source\r\nload");
+    StoreText(e.equation, "x=E0;\r\ny=R0;");
+    const std::string before = texts(e);
+    g_currentIndex = i;
+    EXPECT_EQ(RunElementParameterDialog(nullptr), plat::IDOK);
+    EXPECT_EQ(texts(e), before);
+  }
+}
+
 TEST_F(ElementDialogs, CancelKeepsTheTableEditsAndDropsTheTexts) {
   const int r = AddElement(kKindR);
   ElementRecord& e = g_document.elements[r];

@@ -1,6 +1,7 @@
 // The main window: start-up order with the compiler dialog, toolbar and menu,
 // scroll ranges and steps, the tools, mouse and keys through real events
 // (band and scroll offsets), the close question, and a picture of the window.
+#include "bond_creation.h"
 #include "canvas_drawing.h"
 #include "document.h"
 #include "main_window.h"
@@ -10,6 +11,8 @@
 #include "platform/menu.h"
 #include "platform/message_box.h"
 #include "element_dialogs.h"
+#include "experimental_data.h"
+#include "run_pipelines.h"
 #include "resources/dialog_templates.h"
 #include "resources/element_dialog_templates.h"
 #include "resources/expdata_templates.h"
@@ -566,16 +569,30 @@ TEST_F(MainWindowTest, OverlayStaysUntilTheNextCanvasUpdate) {
   }
 }
 
-// Every dialog a user types into first opens with the focus in that field, not
-// on a button, so what is typed at once and Enter go where they belong.
-TEST_F(MainWindowTest, DialogsOpenWithTheFocusWhereTheUserTypesFirst) {
+// Keys as a keyboard sends them: each to the control that has the focus at that
+// moment ('\t' is Tab).
+void PressKeys(plat::Dialog& d, const QString& keys) {
+  for (const QChar ch : keys) {
+    QWidget* to = d.focusWidget() ? d.focusWidget() : &d;
+    if (ch == QLatin1Char('\t')) {
+      QTest::keyClick(to, Qt::Key_Tab);
+    } else {
+      QTest::keyClicks(to, QString(ch));
+    }
+  }
+}
+
+// Every dialog of the main window as a user meets it, in the real modal run: text
+// typed as it opens, then Enter or Escape. Where the text went (into the field a
+// user types into first, or nowhere), whether the dialog closed, and what it left.
+TEST_F(MainWindowTest, TypingAtOnceThenEnterOrEscapeInEveryDialog) {
   StartShown();
-  testdoc::BuildSampleDiagram();  // C1's bond (index 2) has an initial value, I1's (3) none
-  struct Case {
-    const char* dialog;
-    std::function<void()> open;
-    int field;
-  };
+  testdoc::BuildSampleDiagram();  // SE1 is element 0; bond 2 (C1's) has an initial value, bond 3 (I1's) none
+  plat::dlgscript::End();
+  struct HookReset {
+    ~HookReset() { plat::dlgscript::SetShownHook({}); }
+  } hookReset;
+  const int enter = Qt::Key_Return, escape = Qt::Key_Escape;
   const auto initialValueOf = [this](int bond) {
     return [this, bond] {
       g_document.selectionActive = 1;
@@ -583,34 +600,120 @@ TEST_F(MainWindowTest, DialogsOpenWithTheFocusWhereTheUserTypesFirst) {
       EditInitialValueOfSelectedBond(W().View());
     };
   };
+  const auto initialValueState = [](int bond) {
+    return [bond] {
+      const BondRecord& b = g_document.bonds[bond];
+      return std::to_string(b.hasInitialValue) + " " + TextOf(b.initialValue);
+    };
+  };
+  const auto element = [this] {
+    g_currentIndex = 0;
+    RunElementParameterDialog(&W());
+  };
+  const auto elementState = [] {
+    const ElementRecord& e = g_document.elements[0];
+    return TextOf(e.parameterNames) + "|" + TextOf(e.parameterValues) + "|" + TextOf(e.equation);
+  };
+  const std::string seTexts = "E0\r\nomega|1.0\r\n 314 |" + J("E = E0*sin(omega*T)  /* 電源 12 */\r\n");
+  const auto resultName = [this](const char* previous) {
+    return [this, previous] {
+      StoreText(g_document.outputFileName, previous);
+      plat::RunDialog<OutputFileNameDialog>(&W());
+    };
+  };
+  const auto runFromFile = [this] {
+    g_runCommand = "mycc";
+    W().OnCommand(kMenuRunFromModelSource);
+  };
+  const auto stroke = [this] {
+    g_strokeBond = 1;
+    g_document.strokeHeadElement = g_document.bonds[1].headElement;
+    g_document.strokeTailElement = g_document.bonds[1].tailElement;
+    RunStrokeSelectDialog(&W());
+  };
+  const auto outputs = [this](const char* equation) {
+    return [this, equation] {
+      StoreText(g_document.elements[0].equation, equation);
+      plat::RunDialog<OutputSettingDialog>(&W());
+    };
+  };
+  const std::string notRead = "ファイルを読み込めませんでした． | エラー";
+  const std::string noEquation = "SE1 C1 I1 の特性式を入力してください. | 特性式エラー";
+  struct Case {
+    const char* dialog;
+    const char* typed;
+    int key;
+    std::function<void()> open;
+    bool staysOpen;
+    int field;                  // while open, the field holds what was typed (0: not looked at)
+    std::function<std::string()> state;
+    std::string expected;       // the state the dialog leaves
+    std::vector<std::string> messages;
+  };
   const Case cases[] = {
-      {"OUT_VARIABLE_DIALOG", [this] { plat::RunDialog<OutputFileNameDialog>(&W()); }, dlgres::kResultNameEdit},
-      {"TIME_STEP_DIALOG", [this] { W().OnCommand(kToolbarNumericConditions); }, dlgres::kStartTimeEdit},
-      {"SELECT_COMPILER", [this] { W().OnCommand(kMenuSelectCompiler); }, dlgres::kCCommandEdit},
-      {"RUN_VRK", [this] { W().OnCommand(kMenuRunFromModelSource); }, dlgres::kRunSourcePathEdit},
-      {"INPUT_EXP_RESULT", [this] { W().OnCommand(kMenuExperimentalData); }, dlgres::kDataFileNameEdit},
-      {"ELEMENT_PARAMETER_DIALOG",
-       [this] {
-         g_currentIndex = 0;
-         RunElementParameterDialog(&W());
-       },
-       dlgres::kParameterNamesEdit},
-      {"INITIAL_VALUE_DIALOG", initialValueOf(2), dlgres::kInitialValueEdit},      // a value in use
-      {"INITIAL_VALUE_DIALOG", initialValueOf(3), dlgres::kHasInitialValueCheck},  // ticked first
+      {"OUT_VARIABLE_DIALOG", "res", enter, resultName("old"), false, 0,
+       [] { return TextOf(g_document.outputFileName); }, "res", {}},
+      {"OUT_VARIABLE_DIALOG", "res", escape, resultName("old"), false, 0,
+       [] { return TextOf(g_document.outputFileName); }, "old", {}},
+      {"TIME_STEP_DIALOG", "2.5", enter, [this] { W().OnCommand(kToolbarNumericConditions); }, false, 0,
+       [] { return TextOf(g_document.numeric.startTime); }, "2.5", {}},
+      {"TIME_STEP_DIALOG", "7", escape, [this] { W().OnCommand(kToolbarNumericConditions); }, false, 0,
+       [] { return TextOf(g_document.numeric.startTime); }, "2.5", {}},
+      {"SELECT_COMPILER", "cc -o temp", enter, [this] { W().OnCommand(kMenuSelectCompiler); }, false, 0,
+       [this] { return plat::Ini(Path("vork.ini")).GetString("Compiler", "C_Command"); }, "cc -o temp", {}},
+      // Escape does nothing here: only OK closes it.
+      {"SELECT_COMPILER", "tcc", escape, [this] { W().OnCommand(kMenuSelectCompiler); }, true, dlgres::kCCommandEdit,
+       [this] { return plat::Ini(Path("vork.ini")).GetString("Compiler", "C_Command"); }, "cc -o temp", {}},
+      // The chosen file is not there: said at once, and the path can be corrected.
+      {"RUN_VRK", "missing.VRK", enter, runFromFile, true, dlgres::kRunSourcePathEdit,
+       [] { return g_runSourcePath; }, "missing.VRK", {notRead}},
+      {"RUN_VRK", "other.VRK", escape, runFromFile, false, 0, [] { return g_runSourcePath; }, "other.VRK", {}},
+      // Enter is 閉じる, which attaches nothing; Escape does nothing.
+      {"INPUT_EXP_RESULT", "data.csv", enter, [this] { W().OnCommand(kMenuExperimentalData); }, false, 0,
+       [] { return std::string(g_expDataFileName); }, "", {}},
+      {"INPUT_EXP_RESULT", "data.csv", escape, [this] { W().OnCommand(kMenuExperimentalData); }, true,
+       dlgres::kDataFileNameEdit, [] { return std::string(g_expDataFileName); }, "", {}},
+      // Its columns take Enter as a new line: typing waits for a click into one,
+      // Enter at opening accepts the texts as they are.
+      {"ELEMENT_PARAMETER_DIALOG", "zq", enter, element, false, 0, elementState, seTexts, {}},
+      {"ELEMENT_PARAMETER_DIALOG", "zq", escape, element, false, 0, elementState, seTexts, {}},
+      {"INITIAL_VALUE_DIALOG", "0.5", enter, initialValueOf(2), false, 0, initialValueState(2), "1 0.5", {}},
+      {"INITIAL_VALUE_DIALOG", "0.7", escape, initialValueOf(2), false, 0, initialValueState(2), "1 0.5", {}},
+      // A value not in use yet: Space ticks the box, Tab selects the value's text.
+      {"INITIAL_VALUE_DIALOG", "0.5", enter, initialValueOf(3), false, 0, initialValueState(3), "0 0.0000000E+00", {}},
+      {"INITIAL_VALUE_DIALOG", " \t0.5", enter, initialValueOf(3), false, 0, initialValueState(3), "1 0.5", {}},
+      {"STROKE_SELECT_DIALOG", "x", enter, stroke, false, 0,
+       [] { return std::to_string(g_document.bonds[1].strokeAtHead); }, "1", {}},
+      {"STROKE_SELECT_DIALOG", "x", escape, stroke, false, 0,
+       [] { return std::to_string(g_document.bonds[1].strokeAtHead); }, "1", {}},
+      // Enter is 計算開始, which checks the equations first.
+      {"OUT_PUT_SETTING_DIALOG", "", enter, outputs(""), true, 0,
+       [] { return TextOf(g_document.elements[0].equation); }, "", {noEquation}},
+      {"OUT_PUT_SETTING_DIALOG", "", escape, outputs("E=E0;"), false, 0,
+       [] { return TextOf(g_document.elements[0].equation); }, "E=E0;", {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.dialog);
-    QWidget* focus = nullptr;
-    QWidget* field = nullptr;
-    plat::dlgscript::Queue(c.dialog, [&](plat::Dialog& d) {
-      focus = d.InitialFocus();
-      field = d.Child(c.field);
-      d.End(plat::IDCANCEL);
+    SCOPED_TRACE(std::string(c.dialog) + " " + c.typed + (c.key == enter ? " Enter" : " Escape"));
+    plat::msgscript::Begin();
+    bool shown = false, stayed = false;
+    std::string seen;
+    plat::dlgscript::SetShownHook([&](plat::Dialog& d) {
+      if (d.Name() != QString::fromUtf8(c.dialog)) return;
+      shown = true;
+      d.activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+      PressKeys(d, QString::fromUtf8(c.typed));
+      QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, static_cast<Qt::Key>(c.key));
+      stayed = d.isVisible();
+      if (c.field) seen = d.GetText(c.field);
+      if (stayed) d.End(plat::IDCANCEL);
     });
     c.open();
-    EXPECT_EQ(plat::dlgscript::Pending(c.dialog), 0);
-    ASSERT_NE(field, nullptr);
-    EXPECT_EQ(focus, field);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(stayed, c.staysOpen);
+    if (c.field) EXPECT_EQ(seen, c.typed);
+    EXPECT_EQ(c.state(), c.expected);
+    EXPECT_EQ(Messages(), c.messages);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "model_source_writer.h"
 #include "test_diagram_records.h"
 #include "test_fs_temp_dir.h"
+#include "test_special_entries.h"
 
 #include "platform/fs.h"
 
@@ -286,14 +287,23 @@ TEST_F(ModelSourceWriter, WritesTempVrkInTheCurrentDirectory) {
   EXPECT_EQ(ReadFileBytes(cwd_.path() + "/temp.VRK"), ModelSourceText());
 }
 
-// A model source that cannot be written leaves no old one behind for the compiler.
-TEST_F(ModelSourceWriter, AFailedWriteRemovesTheOldModelSource) {
+// A model source that cannot be written leaves no old one behind for the compiler,
+// in any letter case; what is named temp.VRK but is not a regular file is the
+// user's: the write refuses it and it stays as it was.
+TEST_F(ModelSourceWriter, AFailedWriteRemovesTheOldModelSourceAndKeepsWhatIsNotAFile) {
   BuildSeriesRlc();
-  ASSERT_EQ(mkdir((cwd_.path() + "/temp.VRK").c_str(), 0755), 0);  // cannot be replaced by a file
-  WriteFileBytes(cwd_.path() + "/TEMP.vrk", "stale");
-  EXPECT_FALSE(WriteModelSource());
-  struct stat st;
-  EXPECT_NE(stat((cwd_.path() + "/TEMP.vrk").c_str(), &st), 0);
+  for (const SpecialEntry& entry : SpecialEntries()) {
+    SCOPED_TRACE(entry.what);
+    TempCwd cwd;
+    const std::string path = cwd.path() + "/temp.VRK";
+    if (!entry.make(path)) continue;
+    const std::string type = EntryType(path);
+    WriteFileBytes(cwd.path() + "/TEMP.vrk", "stale");
+    EXPECT_FALSE(WriteModelSource());
+    EXPECT_EQ(EntryType(path), type);
+    EXPECT_EQ(EntryType(cwd.path() + "/TEMP.vrk"), "");
+    EXPECT_EQ(EntryType(path + ".fifo"), std::string(entry.what) == "link to a FIFO" ? "FIFO" : "");
+  }
 }
 
 // Failing at any step of the write leaves neither the old model source nor the new one in part.

@@ -8,6 +8,7 @@
 #include "model_source_writer.h"
 #include "run_pipelines.h"
 #include "test_diagram_records.h"
+#include "test_special_entries.h"
 #include "test_window_fixture.h"
 
 #include "platform/dialog.h"
@@ -35,6 +36,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -54,6 +57,8 @@ constexpr char kNoSourceC[] = "temp.cが作成されませんでした．";
 constexpr char kNoSourceF[] = "temp.fが作成されませんでした．";
 constexpr char kNotCompiled[] = "コンパイルできませんでした．";
 constexpr char kError[] = "エラー";
+constexpr char kNotSaved[] = "ファイルを保存できませんでした．";
+constexpr char kNotRead[] = "ファイルを読み込めませんでした．";
 constexpr char kFromFileTitle[] = "VRKファイルからの計算";
 
 // Every file a run works with; none may stay behind after a successful run.
@@ -397,7 +402,8 @@ TEST_F(RunPipelines, ReadOnlyDirectoryOrUnremovableOldResultStopsTheRun) {
     if (!guard.Holds()) GTEST_SKIP() << "no way to make a file unremovable here";
     EXPECT_EQ(RunBondGraphCommand("stale"), plat::IDOK);
   }
-  EXPECT_EQ(Messages(), (std::vector<std::string>{M(kNoSourceC, kError)}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{M(kNotSaved, kError)}));
+  EXPECT_EQ(dlg::Pending("OUT_VARIABLE_DIALOG"), 1);  // no name asked
   EXPECT_FALSE(Exists("log.txt"));
   EXPECT_FALSE(Exists("Csv/stale.csv"));
 }
@@ -599,7 +605,6 @@ TEST_F(RunPipelines, RunFromFileReportsWhatFailed) {
   const Case cases[] = {
       {false, "mycc", "model.vrk", kNoSourceC},
       {true, "failcc", "model.vrk", kNotCompiled},
-      {true, "mycc", "missing.vrk", kNoSourceC},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -620,6 +625,87 @@ TEST_F(RunPipelines, RunFromFileReportsWhatFailed) {
     for (const char* gone : {"temp.c", "temp.csv", "temp.VRK", "temp"}) EXPECT_FALSE(Exists(gone)) << gone;
     window_.reset();
     ResetEditorState();
+  }
+}
+
+// A chosen file that cannot be read ends the run at once: no program starts, no
+// name is asked, the old model source is untouched, and the dialog stays open with
+// what was typed, to correct the path. A FIFO chosen is never opened.
+TEST_F(RunPipelines, RunFromFileThatCannotBeReadStopsBeforeAnyProgram) {
+  WriteIni("mycc");
+  StubModelCompiler();
+  StubCompiler();
+  WriteFileBytes(Path("locked.vrk"), "model\n");
+  ASSERT_EQ(chmod(Path("locked.vrk").c_str(), 0), 0);
+  ASSERT_EQ(mkfifo(Path("pipe.vrk").c_str(), 0644), 0);
+  ASSERT_EQ(mkdir(Path("folder.vrk").c_str(), 0755), 0);
+  StartEditor();
+  for (const char* file : {"missing.vrk", "folder.vrk", "pipe.vrk", "locked.vrk"}) {
+    if (geteuid() == 0 && std::string(file) == "locked.vrk") continue;  // root reads it all the same
+    SCOPED_TRACE(file);
+    msg::Begin();
+    dlg::Begin();
+    WriteFileBytes(Path("temp.VRK"), "old\n");
+    bool stayed = false;
+    QString shown;
+    dlg::Queue("RUN_VRK", [&](plat::Dialog& d) {
+      d.SetTextU(dlgres::kRunCommandEdit, QStringLiteral("mycc"));
+      d.SetTextU(dlgres::kRunSourcePathEdit, QString::fromUtf8(file));
+      d.Press(plat::IDOK);
+      stayed = !d.Ended();
+      shown = d.GetTextU(dlgres::kRunSourcePathEdit);
+      d.PressEscape();
+    });
+    AnswerResultName("out");
+    window_->OnCommand(kMenuRunFromModelSource);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{M(kNotRead, kError)}));
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(shown, QString::fromUtf8(file));
+    EXPECT_EQ(dlg::Pending("OUT_VARIABLE_DIALOG"), 1);
+    EXPECT_FALSE(Exists("log.txt"));
+    EXPECT_EQ(Read("temp.VRK"), "old\n");
+  }
+}
+
+// Something named temp.VRK that is not a regular file (a FIFO, a directory, a
+// link, a device) is the user's: every command that writes the model source
+// refuses it with the save message, before any program starts and before the name
+// is asked, and leaves it as it was.
+TEST_F(RunPipelines, ATempVrkThatIsNotAFileStopsEveryRunAndStays) {
+  WriteIni("mycc");
+  StubModelCompiler();
+  StubCompiler();
+  Stub("Lumex", "echo started >> viewer.txt\n");
+  WriteFileBytes(Path("model.vrk"), "model\n");
+  StartEditor();
+  BuildSeriesRlc();
+  struct Command {
+    const char* name;
+    std::function<void()> run;
+  };
+  const Command commands[] = {
+      {"run of the diagram", [this] { EXPECT_EQ(RunBondGraphCommand("out"), plat::IDOK); }},
+      {"equation view", [this] { window_->OnCommand(kMenuIntegralEquations); }},
+      {"run from a file", [this] { EXPECT_EQ(RunFromModelSourceCommand(0, "mycc", "model.vrk", "out"), -1); }},
+  };
+  for (const SpecialEntry& entry : SpecialEntries()) {
+    for (const Command& command : commands) {
+      SCOPED_TRACE(std::string(entry.what) + ", " + command.name);
+      if (!entry.make(Path("temp.VRK"))) break;
+      const std::string type = EntryType(Path("temp.VRK"));
+      msg::Begin();
+      dlg::Begin();
+      command.run();
+      EXPECT_EQ(Messages(), (std::vector<std::string>{M(kNotSaved, kError)}));
+      EXPECT_EQ(EntryType(Path("temp.VRK")), type);
+      EXPECT_EQ(EntryType(Path("temp.VRK.fifo")), std::string(entry.what) == "link to a FIFO" ? "FIFO" : "");
+      EXPECT_EQ(dlg::Pending("OUT_VARIABLE_DIALOG"), std::string(command.name) == "equation view" ? 0 : 1);
+      EXPECT_FALSE(Exists("log.txt"));
+      EXPECT_FALSE(Exists("viewer.txt"));
+      EXPECT_FALSE(Exists("Csv/out.csv"));
+      std::filesystem::remove_all(Path("temp.VRK"));
+      std::filesystem::remove(Path("temp.VRK.fifo"));
+    }
   }
 }
 
@@ -771,7 +857,9 @@ TEST_F(RunPipelines, AModelSourceThatCannotBeWrittenStopsTheRun) {
     WriteFileBytes(Path("temp.VRK"), "stale model");
     plat::fs::FailNextWriteAt(step, "temp.VRK");
     EXPECT_EQ(RunBondGraphCommand("r"), plat::IDOK);
-    EXPECT_EQ(Messages(), (std::vector<std::string>{M(kNoSourceC, kError)}));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{M(kNotSaved, kError)}));
+    EXPECT_EQ(dlg::Pending("OUT_VARIABLE_DIALOG"), 1);  // no name asked
+    dlg::Begin();
     EXPECT_FALSE(Exists("log.txt"));  // neither compiler ran
     EXPECT_FALSE(plat::fs::ExistsNoCase(Path("temp.VRK")));
     EXPECT_FALSE(Exists("Csv/r.csv"));
